@@ -1,0 +1,9 @@
+#pragma once
+
+/// A point or a direction.
+struct Pnt3Dbl
+{
+    double x = 0;
+    double y = 0;
+    double z = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <CoreUtils/Matrix.h>
+
+#include <filesystem>
+#include <string_view>
+
+// The image files of a viewer folder. Callers make and write the six faces of a layer in one `ParallelTry`, which
+// keeps the printed lines in order. Every failure to write names the file.
+
+namespace Tav::VistrelAdaptorUtils {
+
+/// Announces the file on standard output and encodes the image as its extension says: "jpg", "png" or "hdr", in
+/// either case. `options` go to the encoder.
+Status WriteFaceImage(const Matrix& image, const PropertyContainer& options, const std::filesystem::path& path);
+
+/// Writes `count` smaller copies of a face whose own level of detail is `level`.
+Status WriteSubSampledImages(const Matrix& face, const std::filesystem::path& folder, int32_t faceIndex,
+                             std::string_view layer, const PropertyContainer& options, int32_t level, int32_t count);
+
+/// The copies that CubeMapLod.xml lists for a face of this size.
+Status WriteSubSampledImages(const Matrix& face, const std::filesystem::path& folder, int32_t faceIndex,
+                             std::string_view layer, const PropertyContainer& options = {});
+
+/// Writes a face under its file name, and then its smaller copies.
+Status WriteFaceAtAllLevels(const Matrix& face, const std::filesystem::path& folder, int32_t faceIndex,
+                            std::string_view layer, const PropertyContainer& options = {});
+
+/// The false-colour RGB picture of an intensity face of one byte per pixel: red for 0, blue for 255.
+Status CreateHSVImage(const Matrix& scanIntensity, Matrix& hueImage);
+
+/// A bilinear resize to `size` x `size`, with the source's metadata.
+Status ResizeFaceImage(const Matrix& source, Matrix& target, int32_t size);
+
+enum class ImageFileType
+{
+    Jpeg,
+    Png
+};
+
+/// Writes a picture that is no face, such as a site map, and prints nothing.
+Status WriteImageFile(const Matrix& image, const std::filesystem::path& path, ImageFileType type);
+
+} // namespace Tav::VistrelAdaptorUtils

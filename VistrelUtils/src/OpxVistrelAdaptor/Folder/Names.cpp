@@ -1,0 +1,77 @@
+#include "OpxVistrelAdaptor/Folder/Names.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Tav::VistrelAdaptorUtils {
+namespace {
+
+using namespace std::string_view_literals;
+
+std::string Underscored(std::string name, std::string_view characters)
+{
+    std::replace_if(
+        name.begin(), name.end(), [&](char c) { return characters.find(c) != std::string_view::npos; }, '_');
+    return name;
+}
+
+std::string CleanFolderName(const std::string& name)
+{
+    std::string cleaned = Underscored(name, R"(:*?"<>|'%#)");
+    cleaned.erase(cleaned.find_last_not_of(" \t\n\v\f\r") + 1);
+    return MakePlainName(std::move(cleaned));
+}
+
+bool HasDrivePrefix(std::string_view path)
+{
+    return path.size() >= 2 && path[1] == ':' && (path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z';
+}
+
+} // namespace
+
+void MakeFolderNamesUnique(std::vector<std::string>& names)
+{
+    std::unordered_set<std::string> taken;
+    const auto take = [&](const std::string& name) { return taken.insert(name).second; };
+
+    std::vector<std::string*> open;
+    for (std::string& name : names)
+    {
+        std::string cleaned = CleanFolderName(name);
+        if (cleaned == name && take(name))
+            continue;
+        name = std::move(cleaned);
+        open.push_back(&name);
+    }
+
+    std::vector<std::string*> duplicates;
+    for (std::string* name : open)
+        if (!take(*name))
+            duplicates.push_back(name);
+
+    for (std::string* name : duplicates)
+        while (!take(*name))
+            *name += "_1";
+}
+
+std::string MakePlainName(std::string name)
+{
+    if (name.find_first_not_of('.') == std::string::npos)
+        return "_";
+    return Underscored(std::move(name), "/\\\0"sv);
+}
+
+std::string GetLastPathComponent(std::string_view path)
+{
+    return std::string(path.substr(path.find_last_of("/\\") + 1));
+}
+
+Status GetLinkFileName(std::string_view link, std::string& fileName)
+{
+    fileName = GetLastPathComponent(HasDrivePrefix(link) ? link.substr(2) : link);
+    if (link.empty())
+        return TAV_FAILURE("Empty Path provided to extract file name");
+    return fileName.empty() ? TAV_FAILURE("Invalid Path") : TAV_SUCCESS();
+}
+
+} // namespace Tav::VistrelAdaptorUtils

@@ -1,0 +1,52 @@
+#include "OpxVistrelAdaptor/Folder/PublishedResources.h"
+
+#include "OpxVistrelAdaptor/Folder/FolderLayout.h"
+
+#include <dlfcn.h>
+
+namespace Tav::VistrelAdaptorUtils {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* InSourceTree = "../../../../VistrelUtils/src/VistrelSdk/PublishedResources";
+
+/// Its presence marks a folder as the one with the resources.
+constexpr const char* StationIcon = "Station.bmp";
+constexpr const char* Resources[] = {FileName::Viewer, StationIcon, "Version.ini"};
+
+fs::path BesideThisBinary()
+{
+    Dl_info binary{};
+    if (!dladdr(reinterpret_cast<void*>(&BesideThisBinary), &binary) || !binary.dli_fname)
+        return {};
+    return fs::path(binary.dli_fname).replace_filename("PublishedResources");
+}
+
+/// Empty when there is none.
+fs::path FindResourceFolder()
+{
+    for (const fs::path& folder : {fs::path(InSourceTree), BesideThisBinary()})
+        if (std::error_code unreadable; !folder.empty() && fs::exists(folder / StationIcon, unreadable))
+            return folder;
+    return {};
+}
+
+} // namespace
+
+Status CopyPublishedResources(const fs::path& setupFolder)
+{
+    const fs::path source = FindResourceFolder();
+    if (source.empty())
+        return TAV_SUCCESS();
+
+    for (const char* name : Resources)
+    {
+        const fs::path target = setupFolder / name;
+        if (std::error_code error; !fs::copy_file(source / name, target, fs::copy_options::overwrite_existing, error))
+            return TAV_FAILURE("Failed to write " + target.string() + ": " + error.message());
+    }
+    return TAV_SUCCESS();
+}
+
+} // namespace Tav::VistrelAdaptorUtils

@@ -73,12 +73,10 @@ public:
 
 private:
     class Storage;
-    class HeapStorage;
-    class TextStorage;
-    class MappedStorage;
 
+    Array(const TypeInfo& type, uint64_t count, uint64_t stride, void* data, std::shared_ptr<Storage> storage);
+    static Array Allocated(const TypeInfo& type, uint64_t count, uint64_t stride, uint64_t alignment);
     static Array CopyOf(const TypeInfo& type, const void* values, uint64_t count);
-    bool Allocate(const TypeInfo& type, uint64_t count, uint64_t stride, uint64_t alignment);
     void Swap(Array& other) noexcept;
 
     TypeInfo m_type;

@@ -45,7 +45,6 @@ public:
     static Status CopyDataWithCasting(const TypeInfo& srcType, const void* src, const TypeInfo& dstType, void* dst);
 
 private:
-    void* GetValue();
     const void* GetValue() const;
 
     TypeInfo m_type;

@@ -29,6 +29,9 @@ private:
 
     void Update(double share, bool complete);
 
+    /// Takes `share` of the own range, or what is left of it, and says how much that was. The caller holds the lock.
+    double Spend(double share);
+
     std::shared_ptr<ProgressData> m_data;
     double m_weight = 1; // This reporter's share of the overall range.
     double m_used = 0;   // How much of its own range is spent.

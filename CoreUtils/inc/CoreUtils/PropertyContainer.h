@@ -20,7 +20,7 @@ class PropertyContainer
 public:
     class Iterator;
 
-    /// The deepest nesting that is read from the binary and JSON forms.
+    /// The most levels, the top one included, that the binary and JSON forms may have.
     static constexpr int MaxDepth = 256;
 
     PropertyContainer() = default;
@@ -92,7 +92,7 @@ public:
     Iterator end() const;
 
     /// Writes the binary form. Its fields have 16 bits: a tree with more than 65535 entries on one level, or with a
-    /// longer name or value, fails.
+    /// longer name or value, fails. So does one that is too deep to be read back.
     Status Serialize(Array& out) const;
 
     /// Adds the entries of a binary form to this tree. What was read before a failure stays.

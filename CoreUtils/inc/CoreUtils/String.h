@@ -35,6 +35,9 @@ public:
     bool operator==(const char* text) const { return View() == (text ? text : ""); }
 
 private:
+    /// The text is lost when a larger buffer is needed.
+    void Grow(uint64_t capacity);
+
     std::unique_ptr<char[]> m_buffer;
     uint64_t m_capacity = 0;
 };

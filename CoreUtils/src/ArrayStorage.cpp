@@ -1,0 +1,67 @@
+#include "ArrayStorage.h"
+
+#include "CoreUtils/CheckedMath.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Tav {
+
+namespace {
+/// No allocation can be larger, and asking for one upsets allocators.
+constexpr uint64_t MaxBytes = PTRDIFF_MAX;
+} // namespace
+
+class Array::Storage::Heap final : public Storage
+{
+public:
+    Heap(uint64_t bytes, uint64_t alignment)
+        : m_block(alignment ? std::calloc(bytes + alignment, 1) : std::malloc(std::max<uint64_t>(bytes, 1))),
+          m_alignment(std::max<uint64_t>(alignment, 1))
+    {}
+
+    void* GetData() override
+    {
+        // By hand, because an alignment need not be a power of two.
+        const uint64_t excess = reinterpret_cast<uintptr_t>(m_block.get()) % m_alignment;
+        return static_cast<char*>(m_block.get()) + (excess ? m_alignment - excess : 0);
+    }
+
+private:
+    struct Free
+    {
+        void operator()(void* block) const { std::free(block); }
+    };
+
+    std::unique_ptr<void, Free> m_block;
+    uint64_t m_alignment;
+};
+
+class Array::Storage::Texts final : public Storage
+{
+public:
+    explicit Texts(uint64_t count) : m_texts(new (std::nothrow) String[count]) {}
+
+    void* GetData() override { return m_texts.get(); }
+
+private:
+    std::unique_ptr<String[]> m_texts;
+};
+
+std::shared_ptr<Array::Storage> Array::Storage::Allocate(uint64_t bytes, uint64_t alignment)
+{
+    if (!RangeFits(alignment, bytes, MaxBytes))
+        return nullptr;
+    auto storage = std::make_shared<Heap>(bytes, alignment);
+    return storage->GetData() ? storage : nullptr;
+}
+
+std::shared_ptr<Array::Storage> Array::Storage::AllocateTexts(uint64_t count)
+{
+    if (count >= MaxBytes / sizeof(String))
+        return nullptr;
+    auto storage = std::make_shared<Texts>(count);
+    return storage->GetData() ? storage : nullptr;
+}
+
+} // namespace Tav

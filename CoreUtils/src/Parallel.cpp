@@ -1,0 +1,61 @@
+#include "CoreUtils/Parallel.h"
+
+#include "CoreUtils/Print.h"
+
+#include <exception>
+#include <mutex>
+#include <vector>
+
+namespace Tav {
+
+void ParallelFor(size_t count, const std::function<void(size_t)>& task)
+{
+    struct Outcome
+    {
+        std::string printed;
+        std::exception_ptr thrown;
+    };
+    std::vector<Outcome> outcomes(count);
+
+#pragma omp parallel for schedule(dynamic) if (count > 1)
+    for (size_t index = 0; index < count; ++index)
+    {
+        try
+        {
+            const PrintDiversion diversion(outcomes[index].printed);
+            task(index);
+        }
+        catch (...)
+        {
+            outcomes[index].thrown = std::current_exception();
+        }
+    }
+
+    for (const Outcome& outcome : outcomes)
+        if (!outcome.printed.empty())
+            Print("%s", outcome.printed.c_str());
+    for (const Outcome& outcome : outcomes)
+        if (outcome.thrown)
+            std::rethrow_exception(outcome.thrown);
+}
+
+Status ParallelTry(size_t count, const std::function<Status(size_t)>& task)
+{
+    std::mutex mutex;
+    size_t failedIndex = count;
+    Status result = TAV_SUCCESS();
+    ParallelFor(count, [&](size_t index) {
+        const Status status = task(index);
+        if (status.IsOk())
+            return;
+        const std::lock_guard lock(mutex);
+        if (index < failedIndex)
+        {
+            failedIndex = index;
+            result = status;
+        }
+    });
+    return result;
+}
+
+} // namespace Tav

@@ -1,0 +1,19 @@
+#include "cubeprobe/ImpCubeMapReader.h"
+
+#include "PrintLine.h"
+
+ImpCubeMapReader::ImpCubeMapReader(LoadingTexts texts)
+    : m_faces{ImpCubeFaceReader(texts), ImpCubeFaceReader(texts), ImpCubeFaceReader(texts),
+              ImpCubeFaceReader(texts), ImpCubeFaceReader(texts), ImpCubeFaceReader(texts)}
+{}
+
+bool ImpCubeMapReader::Read(const std::string& folder, int n)
+{
+    for (int face = 0; face < CubeMapFaceCount; ++face)
+    {
+        PrintLine("Reading Cube face %d", face);
+        if (!m_faces[face].Read(folder, face, n))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+/// Writes a printf-style text and a line feed to standard output, and flushes them. Other threads' output cannot
+/// come between the two.
+[[gnu::format(printf, 1, 2)]] void PrintLine(const char* format, ...);

@@ -1,0 +1,195 @@
+#include "FaceFixture.h"
+
+#include <Support/Process.h>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using testing::HasSubstr;
+
+const std::string Banner = "cubeprobe v 0.1.0\n";
+const std::string Malformed = " ERR face_invalid\n";
+const std::string NotLoaded = " ERR vistrel_could_not_load_3D_data_files\n";
+const std::string NoPoint = " ERR vistrel_could_not_find_a_point_at_the_given_location\n";
+
+/// A single pixel, straight ahead.
+Testing::PointFile OnePoint(int face, double range)
+{
+    return {1.0f, face, 1, 16, 8, range, 2 * range, 0, {1}, {128}, {128}};
+}
+
+class Program : public testing::Test
+{
+protected:
+    Program()
+    {
+        for (int face = 0; face < 6; ++face)
+            WriteFace(face, Testing::EncodePointFile(SmallFace(face)));
+    }
+
+    void WriteFace(int face, const std::string& bytes)
+    {
+        Testing::WriteFile(m_folder / "data/scans/s" / Testing::PointFileName(face, 8), bytes);
+    }
+
+    /// Gives the replies, without the banner and the loading texts.
+    std::string Ask(const std::string& input)
+    {
+        Testing::WriteFile(m_command.input, input);
+        EXPECT_EQ(Testing::Process(m_command).Wait(), 0) << Errors();
+
+        std::istringstream lines(Output());
+        std::string replies;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" OK ") != line.npos || line.find(" ERR ") != line.npos)
+                replies += line + '\n';
+        return replies;
+    }
+
+    std::string Output() const { return Testing::ReadFile(m_command.output); }
+    std::string Errors() const { return Testing::ReadFile(m_command.errors); }
+
+    Testing::TempFolder m_folder;
+    Testing::Command m_command = {
+        {CUBEPROBE_PATH}, m_folder.Path(), m_folder / "in", m_folder / "out", m_folder / "err"};
+};
+
+TEST_F(Program, TellsOfTheLoadingBeforeTheReply)
+{
+    std::string expected = Banner;
+    for (int face = 0; face < 6; ++face)
+    {
+        WriteFace(face, Testing::EncodePointFile(OnePoint(face, 2.5)));
+        const std::string path = "./data/scans/s/Pnt_" + std::to_string(face) + "_8.DAT\n";
+        const std::string deltaPlane = "Reading Delta bits\n"
+                                       "Uncompressing Delta bits uncompressed_count = 1 compressed_count = 9\n"
+                                       "uncompress complted\n";
+        expected += "Reading Cube face " + std::to_string(face) + "\nReading header " + path;
+        expected += "Reading Range bits " + path + "Reading Range bits\n";
+        expected += "Uncompress range Uncompressed = 2 range comprssed = 10\nuncompress complted\n";
+        expected += "Reading Delta bits " + path + deltaPlane + deltaPlane;
+    }
+    Ask("first s 4 0 0 8\nsecond s 0 0 0 8\nexit\nthird s 4 0 0 8\n");
+    EXPECT_EQ(Output(), expected + "first OK 0 0 2.5\nsecond OK -2.5 0 -0\n");
+    EXPECT_EQ(Errors(), "reader cache size:0\nLoading ./data/scans/s/\n");
+}
+
+TEST_F(Program, AnswersEveryLine)
+{
+    // Pixel (0, 0) of face 4 is at range 1 towards (-0.75, -0.75, 1); pixel (2, 1) at 7 towards (0.25, -0.25, 1).
+    const std::string corner = "id OK -0.514496 -0.514496 0.685994\n", inner = "id OK 1.64992 -1.64992 6.59966\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"id s 4 0.5 0.25 8", inner},
+        {" \tid  s\t+4x .5f 25e-2, 8.9 more items\r", inner},
+        {"id s 4 -0 1e-60 8", corner},
+        {"id s 4 0 0 8" + std::string(242, ' '), corner},
+        {"id s 4 0 0 8" + std::string(243, ' '), Malformed},
+        {"id s 4 0 0 8" + std::string(100'000, ' ') + "exit", Malformed},
+        {"id missing 6 2 0 8", "id ERR face_invalid\n"},
+        {"id s -1 0 0 8", "id ERR face_invalid\n"},
+        {"id missing 0 1.5 0 8", "id ERR uv_coordinate_out_of_range\n"},
+        {"id s 0 0 -0.01 8", "id ERR uv_coordinate_out_of_range\n"},
+        {"id s 0 inf 0 8", "id ERR uv_coordinate_out_of_range\n"},
+        {"id missing 0 nan 0 8", "id" + NotLoaded},
+        {"id ../scans/s 0 0 0 8", "id" + NotLoaded},
+        {"id s 0 nan 0 8", "id" + NoPoint},
+        {"id s 0 0 1 8", "id" + NoPoint},
+        {"id s 0 0 1.00000001 8", "id" + NoPoint}, // It is 1 as a float.
+        {"", Malformed},
+        {"exit ", Malformed},
+        {"exit\r", Malformed},
+        {"id s 4 0 0", Malformed},
+        {"id s x 0 0 8", Malformed},
+        {"id s 4 - 0 8", Malformed},
+        {"id s 4 0 1e39 8", Malformed},
+        {"id s 4294967300 0 0 8", Malformed},
+        {"id s 4 0 0 99999999999999999999", Malformed},
+    };
+    std::string input, expected;
+    for (const auto& [line, reply] : cases)
+    {
+        input += line + '\n';
+        expected += reply;
+    }
+    EXPECT_EQ(Ask(input + "id s 4 0 0 8"), expected + corner);
+    EXPECT_THAT(Errors(), HasSubstr("\nError: request 'id s 4 0 0' must contain 6 items.\n"));
+}
+
+TEST_F(Program, WritesSixSignificantDigits)
+{
+    const double ranges[] = {123456.7, 1234567, 0.0001, 0.00001234, 100, 1e300};
+    std::string input;
+    for (int face = 0; face < 6; ++face)
+    {
+        WriteFace(face, Testing::EncodePointFile(OnePoint(4, ranges[face])));
+        input += "id s " + std::to_string(face) + " 0 0 8\n";
+    }
+    EXPECT_EQ(Ask(input), "id OK 0 0 123457\nid OK 0 0 1.23457e+06\nid OK 0 0 0.0001\nid OK 0 0 1.234e-05\n"
+                          "id OK 0 0 100\nid OK 0 0 1e+300\n");
+}
+
+TEST_F(Program, EndsAtAReadError)
+{
+    m_command.input = m_folder.Path();
+    EXPECT_EQ(Testing::Process(m_command).Wait(), 0);
+    EXPECT_EQ(Output(), Banner);
+}
+
+TEST_F(Program, RepliesWhileItsInputIsStillOpen)
+{
+    ASSERT_EQ(mkfifo(m_command.input.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(m_command.output.c_str(), 0600), 0);
+    Testing::Process process(m_command);
+    std::ofstream requests(m_command.input);
+    std::ifstream replies(m_command.output);
+
+    std::string line;
+    std::getline(replies, line);
+    EXPECT_EQ(line + '\n', Banner);
+    requests << "id s 9 0 0 8" << std::endl;
+    std::getline(replies, line);
+    EXPECT_EQ(line, "id ERR face_invalid");
+    requests << "exit" << std::endl;
+    EXPECT_EQ(process.Wait(), 0);
+}
+
+/// The sanitizers, under which the tests run, refuse the program every allocation above a megabyte.
+class ProgramShortOfMemory : public Program
+{
+protected:
+    ProgramShortOfMemory()
+    {
+        const std::string options = "SAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1";
+        m_command.arguments = {"env", "A" + options, "T" + options, CUBEPROBE_PATH};
+    }
+};
+
+TEST_F(ProgramShortOfMemory, TakesNoMemoryOnTheWordOfAHeader)
+{
+    std::string bytes = Patched(Testing::EncodePointFile(SmallFace()), FaceSizeAt, 8192);
+    for (const FieldOffset size : {RangeUncompressedSizeAt, HorUncompressedSizeAt, VerUncompressedSizeAt})
+        bytes = Patched(bytes, size, INT_MAX);
+    WriteFace(0, bytes);
+    EXPECT_EQ(Ask("id s 0 0.999 0.999 8\n"), "id" + NoPoint);
+
+    WriteFace(0, Patched(bytes, RangeCompressedSizeAt, INT_MAX));
+    EXPECT_EQ(Ask("id s 0 0 0 8\n"), "id" + NotLoaded);
+}
+
+TEST_F(ProgramShortOfMemory, FailsTheLoadAndGoesOn)
+{
+    Testing::PointFile file = SmallFace();
+    file.faceSize = 1024;
+    file.rangeCodes.resize(1024 * 1024);
+    WriteFace(0, Testing::EncodePointFile(file));
+    EXPECT_EQ(Ask("id s 0 0 0 8\n\n"), "id" + NotLoaded + Malformed);
+    EXPECT_THAT(Output(), HasSubstr("uncompress complted\nFailed to uncompress result = -4\n"));
+}
+
+} // namespace

@@ -70,6 +70,9 @@ TEST(CubeMapGeometry, DecidesEdgesAndRefusesNonDirections)
 
 TEST(CubeMapGeometry, TransformsListsOnOneThreadAndOnSeveral)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer does not see the barriers of GCC's OpenMP runtime.";
+#endif
     for (const int count : {0, 399, 400, 403})
     {
         std::vector<Pnt3Dbl> points, expected;

@@ -70,6 +70,8 @@ PointFile MakeSampleFace(const SampleScan& scan, int face)
 {
     if (!Room::Contains(scan.scanner))
         throw std::invalid_argument("The scanner is not inside the sample room");
+    if (scan.faceSize < 1 || scan.faceSize > 8192)
+        throw std::invalid_argument("The face size must be 1 to 8192");
 
     PointFile file{scan.version, face, scan.faceSize, RangeBits, DeltaBits, MinRange, MaxRange, scan.upDirection};
     for (int row = 0; row < scan.faceSize; ++row)

@@ -25,7 +25,7 @@ constexpr double SampleRangeTolerance = 1e-4;
 /// What the scanner saw in a pixel. As in a real scan, the beam lies anywhere within the pixel, not at its centre.
 Room::Hit TraceSamplePixel(const SampleScan& scan, int face, int column, int row);
 
-/// Throws when the scanner is not in the room.
+/// Throws when the scanner is not in the room, and for a face size that the reader would refuse.
 PointFile MakeSampleFace(const SampleScan& scan, int face);
 
 /// Writes the six point files, and creates the folder if need be.

@@ -7,11 +7,6 @@
 #include <cmath>
 #include <ostream>
 
-inline bool operator==(const Pnt3Dbl& a, const Pnt3Dbl& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
 inline void PrintTo(const Pnt3Dbl& point, std::ostream* out)
 {
     *out << '(' << point.x << ", " << point.y << ", " << point.z << ')';

@@ -6,4 +6,6 @@ struct Pnt3Dbl
     double x = 0;
     double y = 0;
     double z = 0;
+
+    bool operator==(const Pnt3Dbl&) const = default;
 };

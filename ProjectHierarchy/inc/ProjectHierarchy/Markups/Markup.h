@@ -23,6 +23,10 @@ enum : int32_t
 };
 } // namespace ShapeType
 
+/// The bits of a markup's line endings.
+inline constexpr uint8_t ArrowAtStart = 1;
+inline constexpr uint8_t ArrowAtEnd = 2;
+
 /// One annotation on a snapshot. Changes reach the project with `Presentation::SaveMarkups`.
 ///
 /// Colours are ARGB. Shape points lie in the view: the origin is its centre and one unit is half its height. Measure
@@ -61,7 +65,6 @@ public:
     void SetPenColor(uint32_t color);
     void SetFillColor(uint32_t color);
     void SetLineWidth(uint8_t width);
-    /// Bit 0 puts an arrowhead at the start of a line, bit 1 at its end.
     void SetLineEndings(uint8_t endings);
     void SetFontSize(uint8_t size);
     void SetLabelText(TextRef text);

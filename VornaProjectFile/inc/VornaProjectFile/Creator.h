@@ -1,14 +1,11 @@
 #pragma once
 
 #include <CoreUtils/ProgressReporter.h>
+#include <InternalUtils/ExportOptions.h>
 #include <ProjectHierarchy/Project.h>
 
 #include <memory>
 #include <string>
-
-namespace Tav::InternalUtils {
-struct ExportOptions;
-}
 
 namespace Tav::OpxFile {
 

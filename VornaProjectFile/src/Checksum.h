@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Bytes.h"
+#include "File.h"
+
+#include <functional>
+
+namespace Tav::OpxFile {
+
+/// A stretch of a file, and the checksum that its bytes had when they were written.
+struct Extent
+{
+    uint64_t Offset = 0;
+    uint64_t Size = 0;
+    uint32_t Checksum = 0;
+};
+
+/// CRC-32C.
+uint32_t ChecksumOf(ByteSpan bytes);
+
+/// The checksum of a stretch of a file, which is read in pieces. `onPiece`, if given, sees them in order.
+Status ChecksumOf(const File& file, uint64_t offset, uint64_t size, uint32_t& checksum,
+                  const std::function<Status(ByteSpan)>& onPiece = {});
+
+/// Reports damage to `what` unless the extent can be read and has its checksum.
+Status Verify(const File& file, const Extent& extent, const std::string& what);
+
+} // namespace Tav::OpxFile

@@ -1,0 +1,52 @@
+#include "ImageIO/CubemapWriter.h"
+
+#include "Bytes.h"
+#include "CubemapLayout.h"
+#include "ImageIO/Writer.h"
+
+#include <CoreUtils/Parallel.h>
+
+namespace Tav::ImageIO {
+
+Status CubemapWriter::Write(const PropertyContainer& options, const Cubemap& cube, Array& out)
+{
+    out.Clear();
+    if (cube.IsEmpty())
+        return TAV_FAILURE("ImageIO::CubemapWriter: Invalid input-data - empty cubemap.");
+
+    std::array<Array, Cubemap::FaceCount + 1> blocks;
+    TAV_TRY(cube.GetMetadata().Serialize(blocks[CubemapLayout::MetadataBlock]));
+
+    PropertyContainer faceOptions = options;
+    faceOptions.Remove(Option::BufferFilePath); // The faces would overwrite each other in that file.
+    TAV_TRY(ParallelTry(Cubemap::FaceCount, [&](size_t face) {
+        return Writer::Write(faceOptions, cube.GetFace(static_cast<int>(face)), blocks[face]);
+    }));
+
+    CubemapLayout::Table table{CubemapLayout::Signature.size()};
+    for (size_t block = 0; block < blocks.size(); ++block)
+        table[block + 1] = table[block] + blocks[block].GetSize();
+
+    uint8_t* at = MakeRoom(out, table.back() + sizeof table);
+    if (!at)
+        return TAV_FAILURE("ImageIO::CubemapWriter: Failed to allocate output-buffer.");
+    at = Append(at, std::span(CubemapLayout::Signature));
+    for (const Array& block : blocks)
+        at = Append(at, BytesOf(block));
+    Append(at, std::span(table));
+    return TAV_SUCCESS();
+}
+
+Status CubemapWriter::Write(const PropertyContainer& options, const Cubemap& cube, const DataAccessHandle& target)
+{
+    if (!target.IsValid())
+        return TAV_FAILURE("ImageIO::CubemapWriter: Invalid data-access-handle.");
+
+    Array bytes;
+    TAV_TRY(Write(options, cube, bytes));
+    if (!WriteBytes(*target.Get(), bytes))
+        return TAV_FAILURE("Failed to write to data access handle.");
+    return TAV_SUCCESS();
+}
+
+} // namespace Tav::ImageIO

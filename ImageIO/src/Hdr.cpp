@@ -1,0 +1,73 @@
+#include "ImageIO/Hdr.h"
+
+#include "PixelWork.h"
+
+#include <cstring>
+
+namespace Tav::ImageIO {
+
+namespace {
+
+constexpr const char* EmptySource = "Source image is empty";
+constexpr const char* WrongType = "Source image is not the correct type";
+
+void Pack(const float* samples, uint64_t count, uint8_t* pixels)
+{
+    for (; count > 0; --count, samples += 3, pixels += sizeof(HdrPixel))
+        std::memcpy(pixels, HdrPackPixel(samples[0], samples[1], samples[2]).data(), sizeof(HdrPixel));
+}
+
+} // namespace
+
+Status HdrFloatToBGRE(const Matrix& source, Matrix& target)
+{
+    if (source.GetSizeInBytes() == 0)
+        return TAV_FAILURE(EmptySource);
+    if (source.GetTypeSpec().GetKind() != Kind::F32)
+        return TAV_FAILURE("Source image is not a float image");
+    if (source.GetTypeSpec() != TypeInfo::Of<float>(3))
+        return TAV_FAILURE(WrongType);
+
+    const Matrix input = source; // The target may be the same object.
+    TAV_TRY(PrepareTarget(input, TypeInfo::Of<uint8_t>(4), input.GetNumRows(), input.GetNumCols(), target));
+    ForEachRow(input, [&](uint64_t row) { Pack(input.GetRow<float>(row), input.GetNumCols(), target.GetRow(row)); });
+    return TAV_SUCCESS();
+}
+
+Status HdrFloatToBGRE(std::span<const float> source, std::span<uint32_t> target)
+{
+    return HdrFloatToBGRE(source, std::span(reinterpret_cast<uint8_t*>(target.data()), target.size_bytes()));
+}
+
+Status HdrFloatToBGRE(std::span<const float> source, std::span<uint8_t> target)
+{
+    if (source.empty())
+        return TAV_FAILURE(EmptySource);
+    const uint64_t count = source.size() / 3;
+    if (target.size() / sizeof(HdrPixel) < count)
+        return TAV_FAILURE("Target image is too small");
+
+    ForEachRun(count, 1, [&](uint64_t first, uint64_t end) {
+        Pack(&source[3 * first], end - first, &target[sizeof(HdrPixel) * first]);
+    });
+    return TAV_SUCCESS();
+}
+
+Status HdrBGREToFloat(const Matrix& source, Matrix& target)
+{
+    if (source.IsEmpty())
+        return TAV_FAILURE(EmptySource);
+    if (source.GetTypeSpec() != TypeInfo::Of<uint8_t>(4))
+        return TAV_FAILURE(WrongType);
+
+    const Matrix input = source;
+    TAV_TRY(PrepareTarget(input, TypeInfo::Of<float>(3), input.GetNumRows(), input.GetNumCols(), target));
+    ForEachRow(input, [&](uint64_t row) {
+        const auto* pixels = input.GetRow<HdrPixel>(row);
+        std::transform(pixels, pixels + input.GetNumCols(), target.GetRow<std::array<float, 3>>(row),
+                       [](const HdrPixel& pixel) { return HdrUnpackPixel(pixel.data()); });
+    });
+    return TAV_SUCCESS();
+}
+
+} // namespace Tav::ImageIO

@@ -1,0 +1,115 @@
+#include "JxrEncoder.h"
+
+#include "MemoryDataAccess.h"
+
+#include <CoreUtils/Print.h>
+
+#include <cmath>
+#include <limits>
+
+#include "DataAccessStream.h"
+#include "PixelFormats.h"
+#include "Quantisation.h"
+
+namespace Tav::ImageIO {
+
+namespace {
+
+constexpr U8 PlanarAlpha = 2;
+constexpr float DotsPerInch = 96;
+
+/// The number of rows to encode: all of them, unless the image is too large.
+uint64_t LimitHeight(uint64_t width, uint64_t height)
+{
+    if (width * height <= JxrMaxPixels)
+        return height;
+    const uint64_t reduced = JxrMaxPixels / width;
+    Print("  -------------------< JxrEncoder Encode WxH %lld > 2^31/8 TOO LARGE TO ENCODE.\n",
+          static_cast<long long>(width * height));
+    Print("  -------------------< NOTE! JxrEncoder Using reduced height %d instead of %lld\n",
+          static_cast<int>(reduced), static_cast<long long>(height));
+    return reduced;
+}
+
+bool EncodePixels(const Matrix& image, const PKPixelFormatGUID& format, float& quality, const DataAccessHandle& target)
+{
+    const uint64_t width = image.GetNumCols();
+    const uint64_t height = LimitHeight(width, image.GetNumRows());
+    if (height == 0 || image.GetNumRowBytes() > std::numeric_limits<U32>::max())
+        return false;
+
+    const PKPixelInfo info = LookUp(format);
+    CWMIStrCodecParam parameters{};
+    parameters.uiDefaultQPIndexAlpha = 1;
+    parameters.cfColorFormat = YUV_444;
+    parameters.bfBitstreamFormat = FREQUENCY;
+    parameters.olOverlap = OL_ONE;
+    parameters.sbSubband = SB_NO_FLEXBITS;
+    parameters.bProgressiveMode = TRUE;
+    parameters.uAlphaMode = info.grBit & PK_pixfmtHasAlpha ? PlanarAlpha : 0;
+
+    DataAccessStream stream(target);
+    const JxrPtr<PKImageEncode> encoder = MakeJxr(PKImageEncode_Create_WMP);
+    if (!encoder || Failed(encoder->Initialize(encoder.get(), &stream, &parameters, sizeof parameters)))
+        return false;
+    quality = ApplyQuality(quality, info, width, encoder->WMP.wmiSCP);
+    encoder->WMP.wmiSCP_Alpha.uiDefaultQPIndex = parameters.uiDefaultQPIndexAlpha;
+
+    return !Failed(encoder->SetPixelFormat(encoder.get(), format)) &&
+           !Failed(encoder->SetSize(encoder.get(), static_cast<I32>(width), static_cast<I32>(height))) &&
+           !Failed(encoder->SetResolution(encoder.get(), DotsPerInch, DotsPerInch)) &&
+           !Failed(encoder->WritePixels(encoder.get(), static_cast<U32>(height), image.GetRow(0),
+                                        static_cast<U32>(image.GetNumRowBytes()))) &&
+           !stream.HasLostWrite();
+}
+
+/// Makes `out` an array of `count` bytes, in the file that the options name or else in memory.
+void* MakeOutput(const PropertyContainer& options, uint64_t count, Array& out)
+{
+    const auto path = options.GetOr<String>(Option::BufferFilePath);
+    if (path.IsEmpty())
+        return MakeRoom(out, count);
+    out = Array();
+    void* data = out.SetCapacityFileMapped(path, false, TypeInfo::Of<uint8_t>(), 0, count, 0, true);
+    return data && out.SetSize(count).IsOk() ? data : nullptr;
+}
+
+} // namespace
+
+Status JxrEncoder::Encode(const PropertyContainer& options, const Matrix& image, Array& out, uint64_t reserve)
+{
+    constexpr const char* Failure = "Jxr: Failed to encode.";
+    if (const float quality = options.GetOr(Option::Quality, m_quality); options.Has(Option::Quality))
+        m_quality = std::isnan(quality) ? 1 : std::clamp(quality, 0.001f, 1.0f);
+
+    // jxrlib reads as many bytes as the format has, so a pixel type that does not fit the image must not reach it.
+    const TypeInfo& type = image.GetTypeSpec();
+    const int32_t pixelType = GetPixelTypeForEncoding(options, image);
+    const PKPixelFormatGUID format = PixelFormatForType(type.GetKind(), pixelType, image.GetNumChannels());
+    if (!image.GetRow(0) || IsNone(format) || LookUp(format).cbitUnit != 8 * type.GetByteSize() ||
+        type.GetKindByteSize() > sizeof(float) || (IsSharedExponent(pixelType) && type != TypeInfo::Of<uint8_t>(4)))
+        return TAV_FAILURE(Failure);
+
+    Matrix pixels = image;
+    if (IsStoredSwapped(type.GetKind(), pixelType))
+    {
+        pixels.Realign(0, false);
+        if (pixels.GetRow(0) == image.GetRow(0)) // There was no memory for a copy.
+            return TAV_FAILURE(Failure);
+        SwapRedAndBlue(pixels);
+    }
+
+    DataAccessHandle encoded;
+    encoded.Attach(std::make_unique<MemoryDataAccess>());
+    if (!EncodePixels(pixels, format, m_quality, encoded))
+        return TAV_FAILURE(Failure);
+
+    // All of the stream counts: a planar alpha follows the image plane.
+    void* start = MakeOutput(options, encoded->GetSize() + reserve, out);
+    if (!start)
+        return TAV_FAILURE(Failure);
+    encoded->Read(0, encoded->GetSize(), start);
+    return TAV_SUCCESS();
+}
+
+} // namespace Tav::ImageIO

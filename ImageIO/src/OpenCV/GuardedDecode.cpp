@@ -1,0 +1,99 @@
+#include "GuardedDecode.h"
+
+#include "OpenCvAux.h"
+#include "Radiance.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace Tav::ImageIO {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view JpegSignature = "\xFF\xD8\xFF";
+
+/// A private file that goes with the object. Throws when it cannot be made.
+class TemporaryFile
+{
+public:
+    TemporaryFile() : m_path((std::filesystem::temp_directory_path() / "opxTools-image-XXXXXX").string())
+    {
+        const int descriptor = mkstemp(m_path.data());
+        if (descriptor < 0)
+            throw std::system_error(errno, std::generic_category(), m_path);
+        close(descriptor);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { std::remove(m_path.c_str()); }
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+/// Some codecs read only files. `cv::imdecode` would make one too, but leaves it behind when it refuses the size.
+cv::Mat DecodeThroughFile(std::string_view bytes, int flags)
+{
+    const TemporaryFile file;
+    std::ofstream stream;
+    stream.exceptions(std::ios::failbit | std::ios::badbit);
+    stream.open(file.Path(), std::ios::binary);
+    stream << bytes;
+    stream.close();
+    return cv::imread(file.Path(), flags);
+}
+
+/// Whether the end marker follows the picture. Without it OpenCV reports success, and makes the missing rows up.
+bool IsCompleteJpeg(std::string_view bytes)
+{
+    // Segments are stepped over, since one may hold a thumbnail with an end marker of its own.
+    for (size_t at = 2; (at = bytes.find('\xFF', at)) < bytes.size() - 1;)
+    {
+        const auto marker = static_cast<uint8_t>(bytes[++at]);
+        if (marker == 0xD9)
+            return true;
+        const bool hasLength = marker >= 0xC0 && marker != 0xFF && (marker < 0xD0 || marker > 0xD8);
+        if (hasLength && at + 2 < bytes.size())
+            at += 1 + (static_cast<uint8_t>(bytes[at + 1]) << 8 | static_cast<uint8_t>(bytes[at + 2]));
+    }
+    return false;
+}
+
+} // namespace
+
+cv::Mat GuardedDecode(std::span<const uint8_t> bytes, int flags)
+{
+    OpenCvAux::KeepToCallingThread();
+    CV_Assert(bytes.size() <= std::numeric_limits<int>::max());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto decodeInMemory = [&] {
+        return cv::imdecode(cv::_InputArray(bytes.data(), static_cast<int>(bytes.size())), flags);
+    };
+
+    if (text.starts_with(JpegSignature))
+        return IsCompleteJpeg(text) ? decodeInMemory() : cv::Mat();
+    for (const std::string_view signature : {"\x89PNG\r\n\x1A\n"sv, "II*\0"sv, "MM\0*"sv, "BM"sv})
+    {
+        if (text.starts_with(signature))
+            return decodeInMemory();
+    }
+    if (text.starts_with("#?RADIANCE") || text.starts_with("#?RGBE"))
+        return Radiance::IsComplete(bytes) ? DecodeThroughFile(text, flags) : cv::Mat();
+
+    // OpenCV would offer anything else with this mark to its DICOM library, which aborts on damaged data.
+    if (text.size() > 128 && text.substr(128).starts_with("DICM"))
+        return {};
+    return text.starts_with("RIFF") ? decodeInMemory() : DecodeThroughFile(text, flags);
+}
+
+} // namespace Tav::ImageIO

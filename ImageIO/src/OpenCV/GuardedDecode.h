@@ -1,0 +1,14 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <span>
+
+namespace Tav::ImageIO {
+
+/// `cv::imdecode` for files that strangers upload: it does not end the process, leak files or descriptors, or pass
+/// a cut-off JPEG as whole. Empty for bytes that cannot be decoded. Throws as OpenCV does.
+cv::Mat GuardedDecode(std::span<const uint8_t> bytes, int flags);
+
+} // namespace Tav::ImageIO

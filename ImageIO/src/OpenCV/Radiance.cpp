@@ -1,0 +1,130 @@
+#include "Radiance.h"
+
+#include "Bytes.h"
+#include "ImageIO/Hdr.h"
+#include "ImageIO/Options.h"
+#include "PixelWork.h"
+
+#include <CoreUtils/Print.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+namespace Tav::ImageIO::Radiance {
+
+namespace {
+
+constexpr const char* FormatLine = "FORMAT=32-bit_rle_rgbe\n";
+
+using Bytes = std::span<const uint8_t>;
+
+bool Skip(Bytes& rest, uint64_t count)
+{
+    if (count > rest.size())
+        return false;
+    rest = rest.subspan(count);
+    return true;
+}
+
+/// A line with its line feed; empty at the end of the data. OpenCV cuts long lines into pieces, and so do we.
+std::string TakeLine(Bytes& rest)
+{
+    const Bytes piece = rest.first(std::min<size_t>(rest.size(), 127));
+    const auto feed = std::find(piece.begin(), piece.end(), '\n');
+    std::string line(piece.begin(), feed == piece.end() ? feed : feed + 1);
+    rest = rest.subspan(line.size());
+    return line;
+}
+
+bool TakeHeader(Bytes& rest, int64_t& rows, int64_t& cols)
+{
+    TakeLine(rest);
+    bool hasFormat = false;
+    for (std::string line; (line = TakeLine(rest)) != "\n";)
+    {
+        if (line.empty())
+            return false;
+        hasFormat = hasFormat || line == FormatLine;
+    }
+
+    constexpr int64_t MaxSide = 1 << 20, MaxPixels = 1 << 30; // OpenCV's own limits.
+    return hasFormat && std::sscanf(TakeLine(rest).c_str(), "-Y %18" SCNd64 " +X %18" SCNd64, &rows, &cols) == 2 &&
+           rows > 0 && cols > 0 && rows <= MaxSide && cols <= MaxSide && rows * cols <= MaxPixels;
+}
+
+/// One channel of a row: a count above 128 repeats the next byte, any other is followed by as many bytes.
+bool SkipRuns(Bytes& rest, int64_t cols)
+{
+    while (cols > 0 && !rest.empty())
+    {
+        const bool repeats = rest[0] > 128;
+        const int count = repeats ? rest[0] - 128 : rest[0];
+        if (count == 0 || !Skip(rest, repeats ? 2 : 1 + count))
+            return false;
+        cols -= count;
+    }
+    return cols == 0;
+}
+
+/// Shifts the largest mantissa up to 128 or more, as the format wants it.
+HdrPixel Normalise(HdrPixel pixel)
+{
+    constexpr double Black = 1e-32;
+    const uint8_t largest = std::max({pixel[0], pixel[1], pixel[2]});
+    if ((largest + 0.5) * HdrExponentTable[pixel[3]] / 256 < Black)
+        return {};
+    if (largest >= 128)
+        return pixel;
+
+    // A mantissa stands for itself and a half; shifting brings that half into view.
+    const int shift = std::countl_zero(largest);
+    const auto shifted = [shift](int mantissa) { return static_cast<uint8_t>((2 * mantissa + 1) << (shift - 1)); };
+    return {shifted(pixel[0]), shifted(pixel[1]), shifted(pixel[2]), static_cast<uint8_t>(pixel[3] - shift)};
+}
+
+} // namespace
+
+bool IsComplete(Bytes bytes)
+{
+    int64_t rows = 0, cols = 0;
+    if (!TakeHeader(bytes, rows, cols))
+        return false;
+
+    for (; rows > 0; --rows)
+    {
+        // From the first row that is not marked as run-length coded, all pixels are plain.
+        if (cols < 8 || cols > 0x7FFF || bytes.size() < 4 || bytes[0] != 2 || bytes[1] != 2 || bytes[2] >= 128)
+            return Skip(bytes, rows * cols * sizeof(HdrPixel));
+        if ((bytes[2] << 8 | bytes[3]) != cols)
+            return false;
+        bytes = bytes.subspan(4);
+        for (size_t channel = 0; channel < sizeof(HdrPixel); ++channel)
+        {
+            if (!SkipRuns(bytes, cols))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool WriteSharedExponentImage(const Matrix& image, int32_t pixelType, Array& out, uint64_t reserve)
+{
+    const uint64_t rows = image.GetNumRows(), cols = image.GetNumCols();
+    const std::string header = FormatText("#?RADIANCE\n%s\n-Y %" PRIu64 " +X %" PRIu64 "\n", FormatLine, rows, cols);
+    uint8_t* start = MakeRoom(out, header.size() + rows * cols * sizeof(HdrPixel) + reserve);
+    if (!start)
+        return false;
+
+    auto* body = reinterpret_cast<HdrPixel*>(Append(start, std::span(header)));
+    const bool swap = pixelType == PixelType::Bgre;
+    ForEachRow(image, [&](uint64_t row) {
+        const auto* pixels = image.GetRow<HdrPixel>(row);
+        std::transform(pixels, pixels + cols, body + row * cols, [swap](const HdrPixel& pixel) {
+            return Normalise(swap ? HdrPixel{pixel[2], pixel[1], pixel[0], pixel[3]} : pixel);
+        });
+    });
+    return true;
+}
+
+} // namespace Tav::ImageIO::Radiance

@@ -39,8 +39,8 @@ void RegisterOpxToolsModule()
 extern "C" {
 
 /// Runs when the library is mapped into the process, which happens once.
-[[gnu::visibility("default"), gnu::section(".init_array")]] void (*_register_opxTools_)() =
-    Tav::NodeAddOns::RegisterOpxToolsModule;
+[[gnu::visibility("default"),
+  gnu::section(".init_array")]] void (*_register_opxTools_)() = Tav::NodeAddOns::RegisterOpxToolsModule;
 
 /// What Node looks for when the library is mapped already, as it is for a worker thread that follows another.
 [[gnu::visibility("default")]] napi_value napi_register_module_v1(napi_env env, napi_value exports)

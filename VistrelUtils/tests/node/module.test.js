@@ -50,6 +50,8 @@ test('the package gives eight nameless functions, and the library exports only i
   const library = path.join(root, 'build/release/opxTools.node');
   const symbols = (which) => execFileSync('nm', ['-D', '-j', which, library], { encoding: 'utf8' }).trim().split('\n');
   assert.deepEqual(symbols('--defined-only').sort(), ['_register_opxTools_', 'napi_register_module_v1']);
+  // Node's symbols are left open, so the linker does not notice when one of ours is.
+  assert.deepEqual(symbols('--undefined-only').filter((symbol) => symbol.includes('3Tav')), []);
 });
 
 test('a missing build says what to run', (t) => {

@@ -66,6 +66,11 @@ std::string GetLastPathComponent(std::string_view path)
     return std::string(path.substr(path.find_last_of("/\\") + 1));
 }
 
+bool IsAbsoluteAnywhere(std::string_view path)
+{
+    return path.starts_with('/') || path.starts_with('\\') || HasDrivePrefix(path);
+}
+
 Status GetLinkFileName(std::string_view link, std::string& fileName)
 {
     fileName = GetLastPathComponent(HasDrivePrefix(link) ? link.substr(2) : link);

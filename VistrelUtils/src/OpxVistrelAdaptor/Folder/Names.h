@@ -20,6 +20,9 @@ std::string MakePlainName(std::string name);
 /// What follows the last slash or backslash.
 std::string GetLastPathComponent(std::string_view path);
 
+/// Whether a path is absolute on any platform: it begins with a separator or a drive.
+bool IsAbsoluteAnywhere(std::string_view path);
+
 /// The file name in a link, which may have been made on any platform. Fails when there is none.
 Status GetLinkFileName(std::string_view link, std::string& fileName);
 

@@ -8,14 +8,14 @@
 
 namespace Tav {
 
-std::array<double, 9> QuaternionToRotationMatrix(const std::array<double, 4>& rotation);
+std::array<double, 9> QuaternionToRotationMatrix(const ProjHier::Quaternion& rotation);
 
 } // namespace Tav
 
 namespace Tav::OpxVistrel {
 
-using Vector3 = std::array<double, 3>;
-using Quaternion = std::array<double, 4>;
+using ProjHier::Quaternion;
+using ProjHier::Vector3;
 using Matrix4 = std::array<double, 16>;
 
 Vector3 Rotate(const Quaternion& rotation, const Vector3& vector);

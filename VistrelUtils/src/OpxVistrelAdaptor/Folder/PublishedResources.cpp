@@ -1,8 +1,10 @@
 #include "OpxVistrelAdaptor/Folder/PublishedResources.h"
 
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
+#include "OpxVistrelAdaptor/Folder/WriteFailure.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace Tav::VistrelAdaptorUtils {
 namespace {
@@ -17,10 +19,16 @@ constexpr const char* Resources[] = {FileName::Viewer, StationIcon, "Version.ini
 
 fs::path BesideThisBinary()
 {
-    Dl_info binary{};
-    if (!dladdr(reinterpret_cast<void*>(&BesideThisBinary), &binary) || !binary.dli_fname)
+    Dl_info symbol{};
+    link_map* binary = nullptr;
+    if (!dladdr1(reinterpret_cast<void*>(&BesideThisBinary), &symbol, reinterpret_cast<void**>(&binary),
+                 RTLD_DL_LINKMAP))
         return {};
-    return fs::path(binary.dli_fname).replace_filename("PublishedResources");
+
+    // The loader knows a library's path, but not the program's.
+    std::error_code unknown;
+    fs::path path = *binary->l_name ? fs::path(binary->l_name) : fs::read_symlink("/proc/self/exe", unknown);
+    return path.replace_filename("PublishedResources");
 }
 
 /// Empty when there is none.
@@ -44,7 +52,7 @@ Status CopyPublishedResources(const fs::path& setupFolder)
     {
         const fs::path target = setupFolder / name;
         if (std::error_code error; !fs::copy_file(source / name, target, fs::copy_options::overwrite_existing, error))
-            return TAV_FAILURE("Failed to write " + target.string() + ": " + error.message());
+            return TAV_FAILURE(WriteFailureText(target, error.message()));
     }
     return TAV_SUCCESS();
 }

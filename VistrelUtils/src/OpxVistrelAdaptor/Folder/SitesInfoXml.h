@@ -32,6 +32,9 @@ inline constexpr const char* Y = "y";
 namespace SitemapKey {
 inline constexpr const char* IsMaster = "IsMaster";
 inline constexpr const char* SetupPositions = "Setup2dPoses";
+
+/// Followed by the hyperlink's number on its map: a tree of pixels by the index of their fence point.
+inline constexpr const char* FencePixels = "Hyperlink";
 } // namespace SitemapKey
 
 /// A clickable part of a site map. Positions are pixels of the map's image.

@@ -1,5 +1,7 @@
 #include "OpxVistrelAdaptor/Folder/SnapshotsXml.h"
 
+#include <ProjectHierarchy/Markups/Markup.h>
+
 #include <algorithm>
 #include <span>
 
@@ -14,11 +16,10 @@ constexpr const char* KindTexts[] = {"none", "elipse",   "rectangle",   "line",
 constexpr const char* TemperatureUnitTexts[] = {"C", "F", "K"};
 constexpr const char* LengthUnitTexts[] = {"m", "cm", "mm", "ft", "in", "yd", "ft (US Survey)"};
 
-constexpr int32_t TemperatureShape = 6;
-
 Texts UnitTexts(int32_t shapeType)
 {
-    return shapeType == TemperatureShape ? Texts(TemperatureUnitTexts) : Texts(LengthUnitTexts);
+    return shapeType == ProjHier::Markups::ShapeType::Temperature ? Texts(TemperatureUnitTexts)
+                                                                  : Texts(LengthUnitTexts);
 }
 
 const char* TextOf(Texts texts, int32_t number)

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* AssetContent = "AssetContent";
 
 constexpr CommandGroup (*CommandGroups[])() = {
-    ProjectCommands, CoordSystemCommands, SetupCommands, SitemapCommands, GeotagCommands, AssetCommands,
+    ProjectCommands, CoordSystemCommands, SetupCommands, SitemapCommands, GeotagCommands, AssetCommands, MarkupCommands,
 };
 
 const CommandRow* FindCommand(std::string_view name)

@@ -71,6 +71,7 @@ CommandGroup SetupCommands();
 CommandGroup SitemapCommands();
 CommandGroup GeotagCommands();
 CommandGroup AssetCommands();
+CommandGroup MarkupCommands();
 
 /// The entry of a project's own tree that names the program which made it.
 inline constexpr const char* CreatedByKey = "CreatedBy";

@@ -29,6 +29,8 @@ class MarkupText::View final : public LabelledView
 public:
     using LabelledView::LabelledView;
 
+    bool CanTransform() const override { return false; }
+
 private:
     bool Rebuild() override;
     void Paint(Gfx::Canvas& canvas, bool highlighted) const override { PaintLabel(canvas, highlighted); }

@@ -1,0 +1,89 @@
+#include "OpxVistrelAdaptor/Extraction/AdaptorImpl.h"
+#include "OpxVistrelAdaptor/Extraction/Snapshots.h"
+#include "OpxVistrelAdaptor/Folder/FolderLayout.h"
+#include "OpxVistrelAdaptor/Folder/Names.h"
+
+#include <CoreUtils/Print.h>
+#include <VornaProjectFile/Reader.h>
+
+namespace Tav::OpxVistrel {
+namespace {
+
+using namespace VistrelAdaptorUtils;
+
+ReportTexts ReadReportTexts(const ProjHier::Project& project)
+{
+    ProjHier::ReportMetadata report;
+    ProjHier::ProjectInternal::GetReportMetadata(project, report).IgnoreFailure();
+    return {report.ReportCertifiedName.str(), report.ReportCompanyName.str(), report.ReportCompanyUrl.str()};
+}
+
+void NameFolders(std::vector<FolderSetup>& setups)
+{
+    std::vector<std::string> names;
+    for (const FolderSetup& setup : setups)
+        names.push_back(GetLastPathComponent(setup.name));
+    MakeFolderNamesUnique(names);
+    for (size_t i = 0; i < setups.size(); ++i)
+        setups[i].folderName = std::move(names[i]);
+}
+
+} // namespace
+
+Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFile::Reader& reader) const
+{
+    Print("Getting Project\n");
+    ProjHier::Project project;
+    TAV_TRY(reader.GetProject(project, ProgressReporter::GetNullReporter(), ""));
+    const ReportTexts report = ReadReportTexts(project);
+
+    Print("Getting Terres\n");
+    ProjHier::Terrestrial terrestrial;
+    TAV_TRY(project.GetTerrestrial(terrestrial));
+
+    Print("Getting Setups\n");
+    ProjHier::Setups setupList;
+    TAV_TRY(terrestrial.GetSetups(setupList));
+    ProjectSetups setups;
+    TAV_TRY(GetSetupNamesAndUserTranforms(setupList, project, setups));
+    NameFolders(setups.inFolder);
+
+    ProjHier::Geotags geotags;
+    TAV_TRY(project.GetGeotags(geotags));
+    AssetTable assets;
+    TAV_TRY(SkipUnlessDamaged(ProjHier::Asset::GetAssets(project, assets)));
+    if (geotags.Size() > 0)
+        TAV_TRY(WriteGeotagsFiles(project, geotags, assets, setups));
+
+    ScanIdTable scanIds;
+    TAV_TRY(WriteSitemapsFolderContents(project, assets, setups, scanIds));
+
+    ProjHier::Markups::MarkupBinder binder;
+    const Status binderStatus = terrestrial.GetMarkupBinder(binder);
+    TAV_TRY(SkipUnlessDamaged(binderStatus));
+
+    for (size_t i = 0; i < setups.handles.size(); ++i)
+    {
+        const ProjHier::Setup& setup = setups.handles[i];
+        const auto scanId = scanIds.find(setup.GetId());
+        if (scanId == scanIds.end())
+            continue;
+
+        const std::filesystem::path folder = Root() / setups.inFolder[i].folderName;
+        if (std::error_code error; !std::filesystem::create_directory(folder, error))
+            return TAV_FAILURE("Failed to create Vistrel setup folder");
+
+        CubemapMeta meta{.uid = scanId->second, .databaseName = project.GetName().str(), .report = report};
+        TAV_TRY(setup.GetMetadata(meta.setupMetadata));
+        TAV_TRY(WriteLayers(folder, setup, meta));
+        TAV_TRY(SkipIfAbsent(ExtractResources(folder, project, setup, PointFileSize, meta.hasPointData)));
+        TAV_TRY(WriteCubemapMetaFile(folder / FileName::CubemapMeta, meta, setups.inFolder, i));
+        if (binderStatus.IsOk())
+            TAV_TRY(WriteSnapshotsFile(folder, binder, setup.GetId(), setups.userTransform));
+    }
+
+    // A read that failed half-way looks like an image that does not decode, and such a layer was left out.
+    return reader.CheckReads();
+}
+
+} // namespace Tav::OpxVistrel

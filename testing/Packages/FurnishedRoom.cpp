@@ -122,12 +122,18 @@ uint8_t ToByte(double fraction)
 
 } // namespace
 
+Sight LookAlong(const Viewpoint& viewpoint, const Vector& direction)
+{
+    const auto [x, y, z] = direction;
+    const double length = Length(direction);
+    const double cos = std::cos(viewpoint.heading) / length, sin = std::sin(viewpoint.heading) / length;
+    return Look(viewpoint.position, {cos * x - sin * y, sin * x + cos * y, z / length});
+}
+
 Sight Look(const Viewpoint& viewpoint, int face, int faceSize, int row, int column)
 {
     const auto [x, y, z] = Room::FaceDirection(face, (2.0 * column + 1) / faceSize - 1, (2.0 * row + 1) / faceSize - 1);
-    const double length = Length({x, y, z});
-    const double cos = std::cos(viewpoint.heading) / length, sin = std::sin(viewpoint.heading) / length;
-    return Look(viewpoint.position, {cos * x - sin * y, sin * x + cos * y, z / length});
+    return LookAlong(viewpoint, {x, y, z});
 }
 
 std::array<uint8_t, 3> CameraColor(const Sight& sight)

@@ -35,6 +35,9 @@ struct Sight
     double celsius = 0;
 };
 
+/// The sight in a direction of the scanner's own frame, which may have any length.
+Sight LookAlong(const Viewpoint& viewpoint, const Vector& direction);
+
 /// The sight through the centre of a pixel. Faces are numbered as in a viewer folder: -X, +Y, +X, -Y, +Z, -Z.
 Sight Look(const Viewpoint& viewpoint, int face, int faceSize, int row, int column);
 

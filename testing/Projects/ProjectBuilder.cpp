@@ -9,13 +9,13 @@ namespace Testing {
 using namespace Tav;
 using namespace Tav::ProjHier;
 
-namespace {
-
 void Must(const Status& status)
 {
     if (!status.IsOk())
         throw std::runtime_error(std::string(status.GetFunction()) + ": " + status.GetMessage());
 }
+
+namespace {
 
 /// Sends a request that creates a coordinate system, and gives its id.
 uint64_t CreateSystem(const ProjectLink& link, const char* command, PropertyContainer request, const std::string& name,

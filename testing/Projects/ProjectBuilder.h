@@ -7,6 +7,9 @@
 
 namespace Testing {
 
+/// Throws std::runtime_error for a failure.
+void Must(const Tav::Status& status);
+
 /// A real project file in the making, with short ways to fill it and to put in what the client only reads.
 /// What returns no status throws std::runtime_error when it fails.
 class ProjectBuilder

@@ -11,23 +11,26 @@ using namespace Tav::ProjHier;
 namespace {
 
 template <class Writer, class Image>
-std::string EncodeWith(const Image& image, const char* imageType)
+std::string EncodeWith(const Image& image, const char* imageType, std::optional<int32_t> pixelType)
 {
+    PropertyContainer options = Texts({{ImageIO::Option::ImageType, imageType}});
+    if (pixelType)
+        options.Set(ImageIO::Option::PixelType, *pixelType);
     Array bytes;
-    Must(Writer::Write(Texts({{ImageIO::Option::ImageType, imageType}}), image, bytes));
+    Must(Writer::Write(options, image, bytes));
     return {static_cast<const char*>(bytes.GetData()), bytes.GetSize()};
 }
 
 } // namespace
 
-std::string Encode(const Matrix& image, const char* imageType)
+std::string Encode(const Matrix& image, const char* imageType, std::optional<int32_t> pixelType)
 {
-    return EncodeWith<ImageIO::Writer>(image, imageType);
+    return EncodeWith<ImageIO::Writer>(image, imageType, pixelType);
 }
 
-std::string Encode(const Cubemap& cube, const char* imageType)
+std::string Encode(const Cubemap& cube, const char* imageType, std::optional<int32_t> pixelType)
 {
-    return EncodeWith<ImageIO::CubemapWriter>(cube, imageType);
+    return EncodeWith<ImageIO::CubemapWriter>(cube, imageType, pixelType);
 }
 
 void AddLayer(const Setup& setup, const char* layer, std::string_view bytes)

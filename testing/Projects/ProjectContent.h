@@ -5,13 +5,15 @@
 #include <CoreUtils/Cubemap.h>
 #include <ProjectHierarchy/Sitemap.h>
 
+#include <optional>
+
 // Short ways to put the things that a viewer folder shows into a project. All of them throw when they fail.
 
 namespace Testing {
 
-/// The bytes that a project stores for a picture. `imageType` is one of `ImageIO::ImageType`.
-std::string Encode(const Tav::Matrix& image, const char* imageType);
-std::string Encode(const Tav::Cubemap& cube, const char* imageType);
+/// The bytes that a project stores for a picture. The last two arguments are the writer's options of those names.
+std::string Encode(const Tav::Matrix& image, const char* imageType, std::optional<int32_t> pixelType = {});
+std::string Encode(const Tav::Cubemap& cube, const char* imageType, std::optional<int32_t> pixelType = {});
 
 void AddLayer(const Tav::ProjHier::Setup& setup, const char* layer, std::string_view bytes);
 void AddPointFile(const Tav::ProjHier::Setup& setup, int face, std::string_view bytes);

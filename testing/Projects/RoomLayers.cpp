@@ -112,8 +112,9 @@ std::string RenderFlatLayer(std::string_view layer, const Viewpoint& viewpoint, 
             for (int column = 0; column < width; ++column)
             {
                 const double around = std::numbers::pi * (column + 0.5) / height;
-                pixels[row * width + column] = shade(LookAlong(
-                    viewpoint, {-std::sin(around) * std::sin(down), -std::cos(around) * std::sin(down), std::cos(down)}));
+                pixels[row * width + column] =
+                    shade(LookAlong(viewpoint, {-std::sin(around) * std::sin(down), -std::cos(around) * std::sin(down),
+                                                std::cos(down)}));
             }
         });
         return Encode(ToImage(pixels, width, pixelType), ImageType::Jxr);

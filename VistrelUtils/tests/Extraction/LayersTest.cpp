@@ -1,0 +1,183 @@
+#include "ExtractionTest.h"
+
+#include <Images/Pictures.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstring>
+
+namespace {
+
+using namespace Tav;
+using namespace Testing;
+using testing::HasSubstr;
+namespace PixelType = ImageIO::PixelType;
+
+class Layers : public ExtractionTest
+{
+protected:
+    /// The red, green and blue of a file's pixel, from 0 to 1, at fractions of its width and height.
+    cv::Vec3f ColourIn(const std::string& name, double x, double y) const
+    {
+        cv::Mat image = cv::imread(root / "S" / name, cv::IMREAD_COLOR | cv::IMREAD_ANYDEPTH);
+        image.convertTo(image, CV_32F, image.depth() == CV_8U ? 1 / 255.0 : 1);
+        const auto bgr = image.at<cv::Vec3f>(static_cast<int>(y * image.rows), static_cast<int>(x * image.cols));
+        return {bgr[2], bgr[1], bgr[0]};
+    }
+
+    /// The colour of a quarter of the test picture.
+    static cv::Vec3f Quarter(int row, int column, float brightness = 1)
+    {
+        return cv::Vec3f(ColourAt(MakePicture(2, 2, PixelType::Rgb, Kind::F32, brightness), row, column).data());
+    }
+
+    /// The names of the first face's files, in the order in which they were announced.
+    std::string AnnouncedFiles() const
+    {
+        const std::string prefix = "Writing face Image " + (root / "S/").string();
+        std::istringstream lines(printed);
+        std::string names;
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with(prefix) && line.find("_0_") != std::string::npos)
+                names += line.substr(prefix.size()) + ' ';
+        return names;
+    }
+
+    const ProjHier::Setup setup = AddShownSetup("S");
+};
+
+/// Grey faces of one value.
+Cubemap Plain(uint64_t size, uint8_t value, int32_t kind = Kind::U8)
+{
+    const Cubemap cube = MakeCubemap(size, PixelType::Grey, kind);
+    for (int face = 0; face < 6; ++face)
+        std::memset(cube.GetFace(face).GetRow(0), value, cube.GetFace(face).GetSizeInBytes());
+    return cube;
+}
+
+TEST_F(Layers, ComeOutFaceByFaceInTheirColours)
+{
+    Cubemap hdr = MakeCubemap(32, PixelType::Bgre), infrared = Plain(8, 0x12, Kind::U16);
+    hdr.GetMetadata().Set("Rwb", std::array<double, 9>{2, 0, 0, 0, 3, 0, 0, 0, 4});
+    infrared.GetMetadata().Set("TemperatureMax", 120.5f);
+    AddLayer(setup, "camera", Encode(MakeCubemap(64), "jpg"));
+    AddLayer(setup, "hdr", Encode(hdr, "jxr", PixelType::Bgre));
+    AddLayer(setup, "ir", Encode(infrared, "png"));
+    AddLayer(setup, "displayir", Encode(MakeCubemap(48), "jxr"));
+    AddLayer(setup, "scanintensity", Encode(Plain(16, 255), "png"));
+    AddLayer(setup, "scandepth", Encode(Plain(16, 0, Kind::F32), "jxr"));
+    ASSERT_OK(Extract());
+
+    EXPECT_EQ(AnnouncedFiles(),
+              "Img_0_64.JPG Img_0_512.JPG Img_0_256.JPG Img_0_128.JPG hdr_0_32.hdr hdr_0_512.hdr hdr_0_256.hdr "
+              "hdr_0_128.hdr ir_0_8.png displayir_0_48.jpg displayir_0_512.jpg displayir_0_256.jpg displayir_0_128.jpg "
+              "scanintensity_0_16.JPG intensityhue_0_16.jpg intensityhue_0_512.jpg intensityhue_0_256.jpg "
+              "intensityhue_0_128.jpg scanintensity_0_512.JPG scanintensity_0_256.JPG scanintensity_0_128.JPG ");
+    EXPECT_EQ(FilesIn("S").size(), 6 * 21 + 2);
+
+    // Left, Front, Right, Back, Top and Bottom are -X, +Y, +X, -Y, +Z and -Z.
+    const int cubeFaces[] = {2, 0, 3, 1, 4, 5};
+    for (int face = 0; face < 6; ++face)
+    {
+        for (std::string name : {"Img_#_64.JPG", "hdr_#_32.hdr", "hdr_#_128.hdr", "displayir_#_256.jpg"})
+        {
+            name[name.find('#')] = static_cast<char>('0' + face);
+            const float brightness = FaceBrightness(cubeFaces[face]);
+            EXPECT_LT(cv::norm(ColourIn(name, 0.25, 0.25) - Quarter(0, 0, brightness)), 0.05) << name;
+            EXPECT_LT(cv::norm(ColourIn(name, 0.25, 0.75) - Quarter(1, 0, brightness)), 0.05) << name;
+        }
+    }
+    EXPECT_LT(cv::norm(ColourIn("intensityhue_2_16.jpg", 0.5, 0.5) - cv::Vec3f(0, 0, 1)), 0.02);
+    EXPECT_EQ(cv::imread(root / "S/ir_5_8.png", cv::IMREAD_UNCHANGED).at<uint16_t>(7, 7), 0x1212);
+    EXPECT_THAT(Xml("S/CubeMapMeta.xml"),
+                testing::AllOf(HasSubstr(">2 0 0 0 3 0 0 0 4<"), HasSubstr("Max>120.500000<")));
+}
+
+struct FlatPanorama
+{
+    const char* layer;
+    int32_t pixelType;
+    int32_t kind;
+    const char* imageType;
+};
+
+class FlatLayer : public Layers, public testing::WithParamInterface<FlatPanorama>
+{};
+
+TEST_P(FlatLayer, IsSampledInItsTrueColours)
+{
+    const auto [layer, pixelType, kind, imageType] = GetParam();
+    AddLayer(setup, layer, Encode(MakePicture(128, 64, pixelType, kind), imageType, pixelType));
+    ASSERT_OK(Extract());
+
+    // The panorama's left half lies around -X, and its right half around +X.
+    const std::string prefix = layer == std::string("hdr") ? "hdr_" : "Img_", type = prefix == "hdr_" ? ".hdr" : ".JPG";
+    EXPECT_LT(cv::norm(ColourIn(prefix + "0_64" + type, 0.5, 0.2) - Quarter(0, 0)), 0.05);
+    EXPECT_LT(cv::norm(ColourIn(prefix + "0_128" + type, 0.5, 0.8) - Quarter(1, 0)), 0.05);
+    EXPECT_LT(cv::norm(ColourIn(prefix + "2_64" + type, 0.5, 0.2) - Quarter(0, 1)), 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extraction, FlatLayer,
+                         testing::Values(FlatPanorama{"camera", PixelType::Rgb, Kind::U8, "jxr"},
+                                         FlatPanorama{"camera", PixelType::Rgb, Kind::U8, "jpg"},
+                                         FlatPanorama{"camera", PixelType::Rgba, Kind::U8, "png"},
+                                         FlatPanorama{"hdr", PixelType::Bgre, Kind::U8, "jxr"},
+                                         FlatPanorama{"hdr", PixelType::Rgb, Kind::F32, "jxr"},
+                                         FlatPanorama{"hdr", PixelType::Rgb, Kind::F32, "hdr"}));
+
+TEST_F(Layers, FromALargePanoramaStopAt2048)
+{
+    AddLayer(setup, "camera", Encode(MakePicture(2100, 2049, PixelType::Grey), "bmp"));
+    ASSERT_OK(Extract());
+    EXPECT_EQ(AnnouncedFiles(), "Img_0_2048.JPG Img_0_1024.JPG Img_0_512.JPG Img_0_256.JPG ");
+}
+
+TEST_F(Layers, StandInForACameraThatDoesNotDecode)
+{
+    // Only the file's name changes, not its folder's.
+    root = folder / "scanintensity";
+    AddLayer(setup, "camera", "no picture, though long enough to be one");
+    AddLayer(setup, "ir", "no cube map, though long enough to be one");
+    AddLayer(setup, "displayir", Encode(MakeCubemap(48), "jpg"));
+    AddLayer(setup, "scanintensity", Encode(Plain(16, 102), "png"));
+    ASSERT_OK(Extract());
+
+    EXPECT_EQ(FilesIn("S", "Img_3"), (Names{"Img_3_16.JPG", "Img_3_128.JPG", "Img_3_256.JPG", "Img_3_512.JPG"}));
+    for (const char* name : {"Img_3_16.JPG", "Img_3_128.JPG"})
+        EXPECT_LT(cv::norm(ColourIn(name, 0.25, 0.25) - cv::Vec3f::all(0.4f)), 0.01) << name;
+    EXPECT_THAT(Xml("S/CubeMapLod.xml"),
+                testing::AllOf(HasSubstr("<ox:Cube level='0' resolution='16'>"), testing::Not(HasSubstr("<ox:ir"))));
+}
+
+TEST_F(Layers, OfIntensityAreBlankedOnlyByAMaskThatFits)
+{
+    Cubemap holed = Plain(16, 1);
+    std::memset(holed.GetFace(3).GetRow(0), 0, 8 * 16);
+    const std::pair<const char*, Cubemap> masks[] = {
+        {"Holed", holed}, {"Small", Plain(8, 0)}, {"Wide", Plain(16, 0, Kind::U16)}};
+    for (const auto& [name, mask] : masks)
+    {
+        const ProjHier::Setup masked = AddShownSetup(name);
+        AddLayer(masked, "scanintensity", Encode(Plain(16, 204), "png"));
+        AddLayer(masked, "depthmask", Encode(mask, "png"));
+    }
+    ASSERT_OK(Extract());
+
+    const auto grey = [&](const std::string& name, int face, double y) {
+        return ColourIn("../" + name + "/scanintensity_" + std::to_string(face) + "_16.JPG", 0.5, y)[0];
+    };
+    EXPECT_NEAR(grey("Holed", 2, 0.25), 0, 0.01);
+    EXPECT_NEAR(grey("Holed", 2, 0.75), 0.8, 0.01);
+    EXPECT_NEAR(grey("Holed", 3, 0.25), 0.8, 0.01);
+    EXPECT_NEAR(grey("Small", 2, 0.25), 0.8, 0.01);
+    EXPECT_NEAR(grey("Wide", 2, 0.25), 0.8, 0.01);
+    EXPECT_EQ(FilesIn("Holed", "mask"), Names{});
+}
+
+TEST_F(Layers, OfIntensityMustHaveOneBytePerPixel)
+{
+    AddLayer(setup, "scanintensity", Encode(Plain(16, 1, Kind::U16), "png"));
+    EXPECT_FAILS_WITH(Extract(), "Scan intensity matrix does not hold one byte per pixel");
+}
+
+} // namespace

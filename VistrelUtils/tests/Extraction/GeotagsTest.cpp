@@ -53,13 +53,6 @@ protected:
         EXPECT_EQ(FilesIn("SharedData").size(), expected.size());
     }
 
-    // The project lists its objects in the text order of their ids, which is that of their creation from 10 to 99.
-    Geotags()
-    {
-        while (builder.AddAsset({.AssetName = "unused", .AssetType = "File"}, "x") < 10)
-            continue;
-    }
-
     const ProjHier::Setup setup = AddShownSetup("S", {{10, 0, 0}});
 
 private:

@@ -125,6 +125,15 @@ INSTANTIATE_TEST_SUITE_P(Extraction, FlatLayer,
                                          FlatPanorama{"hdr", PixelType::Rgb, Kind::F32, "jxr"},
                                          FlatPanorama{"hdr", PixelType::Rgb, Kind::F32, "hdr"}));
 
+TEST_F(Layers, FromAFlatHdrPanoramaKeepItsWhiteBalance)
+{
+    Matrix panorama = MakePicture(16, 8, PixelType::Rgbe);
+    panorama.GetMetadata().Set("Rwb", std::array<double, 9>{2, 0, 0, 0, 3, 0, 0, 0, 4});
+    AddLayer(setup, "hdr", Encode(panorama, "jxr", PixelType::Rgbe));
+    ASSERT_OK(Extract());
+    EXPECT_THAT(Xml("S/CubeMapMeta.xml"), HasSubstr(">2 0 0 0 3 0 0 0 4<"));
+}
+
 TEST_F(Layers, FromALargePanoramaStopAt2048)
 {
     AddLayer(setup, "camera", Encode(MakePicture(2100, 2049, PixelType::Grey), "bmp"));

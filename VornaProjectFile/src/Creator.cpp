@@ -127,6 +127,11 @@ Status Creator::GetProject(ProjHier::Project& project) const
     return TAV_SUCCESS();
 }
 
+Status Creator::CheckWrites() const
+{
+    return m_impl ? m_impl->Contents->CheckTransfers() : TAV_FAILURE(NotCreatedMessage);
+}
+
 Status Creator::Finalize(String&, const PropertyContainer& protection, bool, const InternalUtils::ExportOptions&,
                          ProgressReporter& progress)
 {

@@ -39,7 +39,7 @@ Status ScratchResources::OpenForWriting(const ResourceKey& key, DataAccessHandle
 
 Status ScratchResources::CopyTo(File& out, uint64_t& end, ResourceTable& table, ProgressReporter& progress) const
 {
-    TAV_TRY(m_state->Failure.Get());
+    TAV_TRY(CheckTransfers());
 
     const std::lock_guard lock(m_mutex);
     ProgressUpdater updater(progress);

@@ -21,6 +21,9 @@ public:
     /// Ends all writing, also through the handles that are still open.
     void Seal() { m_state->Sealed = true; }
 
+    /// The first transfer that failed, if any has.
+    Status CheckTransfers() const { return m_state->Failure.Get(); }
+
     /// Copies the resources to `out` from `end` on, and moves `end` behind them. Fails if any transfer ever has.
     Status CopyTo(File& out, uint64_t& end, ResourceTable& table, ProgressReporter& progress) const;
 

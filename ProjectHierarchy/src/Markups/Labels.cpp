@@ -1,5 +1,7 @@
 #include "Markups/Labels.h"
 
+#include "ProjectHierarchy/Markups/MarkupKinds.h"
+
 namespace Tav::ProjHier::Markups {
 namespace {
 
@@ -50,6 +52,12 @@ String MakeTemperatureLabel(double celsius, uint8_t temperatureUnit)
 {
     const Unit& unit = Find(TemperatureUnits, temperatureUnit);
     return String().Format(LongestLabel, "%.3f (%s)", unit.Show(celsius), unit.name);
+}
+
+double MarkupTemperature::ToCelsius(double shown, uint8_t temperatureUnit)
+{
+    const Unit& unit = Find(TemperatureUnits, temperatureUnit);
+    return (shown - unit.offset) / unit.factor;
 }
 
 } // namespace Tav::ProjHier::Markups

@@ -42,6 +42,9 @@ public:
 
     Status GetProject(ProjHier::Project& project) const;
 
+    /// Fails once anything could not be stored, as `Finalize` then will.
+    Status CheckWrites() const;
+
     /// Writes the file, or fails if anything could not be stored earlier. Either way the project takes no more changes.
     /// The text, the flag and the options have no bearing on this format.
     Status Finalize(String& text, const PropertyContainer& protection, bool flag,

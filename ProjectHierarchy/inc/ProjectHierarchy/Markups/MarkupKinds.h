@@ -78,6 +78,9 @@ public:
     using MarkupKind::MarkupKind;
 
     Status SetMeasurePoint(const Pnt3Dbl& point) { return MarkupKind::SetMeasurePoint(0, point); }
+
+    /// The measurement value for which a label shows this number in this unit.
+    static double ToCelsius(double shown, uint8_t unit);
 };
 
 /// Shape points: the probed spot and the label.

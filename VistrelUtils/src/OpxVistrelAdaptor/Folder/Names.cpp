@@ -1,6 +1,7 @@
 #include "OpxVistrelAdaptor/Folder/Names.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_set>
 
 namespace Tav::VistrelAdaptorUtils {
@@ -49,8 +50,9 @@ void MakeFolderNamesUnique(std::vector<std::string>& names)
         if (!take(*name))
             duplicates.push_back(name);
 
+    // No folder can have a longer name, and without the limit n equal names would take n * n bytes.
     for (std::string* name : duplicates)
-        while (!take(*name))
+        while (!take(*name) && name->size() <= NAME_MAX)
             *name += "_1";
 }
 

@@ -1,0 +1,197 @@
+#include "OpxVistrelAdaptor/Creation/DepthLayers.h"
+
+#include "OpxVistrelAdaptor/Creation/SetupFolder.h"
+
+#include <CoreUtils/Parallel.h>
+#include <CoreUtils/Print.h>
+#include <ImageIO/CubemapWriter.h>
+#include <cubeprobe/ImpCubeMapReader.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+namespace Tav::OpxVistrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace VistrelAdaptorUtils;
+
+constexpr uint64_t MaxWidth = 16384;
+
+/// Six faces of zeros. The input only claims their size, so they come from `calloc`, whose untouched pages cost
+/// nothing: memory is spent where the input really has a value.
+template <class T>
+class ZeroedFaces
+{
+public:
+    explicit ZeroedFaces(uint64_t width)
+        : m_width(width), m_pixels(static_cast<T*>(std::calloc(FaceCount * width * width, sizeof(T))), std::free)
+    {
+        if (!m_pixels)
+            throw std::bad_alloc();
+    }
+
+    /// Row after row.
+    std::span<T> operator[](size_t faceFile) const
+    {
+        return {m_pixels.get() + faceFile * m_width * m_width, m_width * m_width};
+    }
+
+    Status Write(const char* imageType, const DataAccessHandle& target) const
+    {
+        FileFaces faces;
+        for (size_t face = 0; face < faces.size(); ++face)
+            TAV_TRY(faces[face].SetCapacityExternal(TypeInfo::Of<T>(), m_width, m_width, 0,
+                                                    reinterpret_cast<uint8_t*>((*this)[face].data())));
+        PropertyContainer options;
+        options.Set(ImageIO::Option::ImageType, imageType);
+        return ImageIO::CubemapWriter::Write(options, AssembleCubemap(faces), target);
+    }
+
+private:
+    uint64_t m_width;
+    std::unique_ptr<T, void (*)(void*)> m_pixels;
+};
+
+/// Has `fill(face, depth, mask)` make the faces, in parallel, and stores them.
+Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width,
+                        const std::function<void(int32_t, std::span<float>, std::span<uint8_t>)>& fill)
+{
+    Print("copy depth and mask images\n");
+    const ZeroedFaces<float> depth(width);
+    const ZeroedFaces<uint8_t> mask(width);
+    ParallelFor(FaceCount, [&](size_t face) { fill(static_cast<int32_t>(face), depth[face], mask[face]); });
+
+    DataAccessHandle depthTarget, maskTarget;
+    TAV_TRY(setup.GetPanoAccessHandle(Layer::ScanDepth, depthTarget, "wb"));
+    TAV_TRY(setup.GetPanoAccessHandle(Layer::DepthMask, maskTarget, "wb"));
+    Print("Write Cubemaps\n");
+    TAV_TRY(mask.Write(ImageIO::ImageType::Png, maskTarget));
+    return depth.Write(ImageIO::ImageType::Jxr, depthTarget);
+}
+
+Status CheckWidth(uint64_t width, const fs::path& source)
+{
+    if (width == 0 || width > MaxWidth)
+        return TAV_FAILURE(source.string() + " gives the faces an impossible width: " + std::to_string(width));
+    return TAV_SUCCESS();
+}
+
+/// Gives the folder with a separator at its end.
+std::string AnnounceFolder(const InputFolder& folder)
+{
+    const std::string withSeparator = folder / "";
+    Print("Setup folder = %s\n", folder.Path().c_str());
+    Print("Setup folder xx = %s\n", withSeparator.c_str());
+    return withSeparator;
+}
+
+uint32_t ReadPngWidth(const DataAccessHandle& png)
+{
+    constexpr uint64_t WidthOffset = 16;
+    Print("file  seek\n");
+    Print("file  read\n");
+    uint8_t bytes[4];
+    if (png->Read(WidthOffset, sizeof bytes, bytes) != sizeof bytes)
+        return 0;
+    return uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
+
+/// The point reader opens its files by itself.
+bool MayReadPointFiles(const InputFolder& folder)
+{
+    for (int32_t face = 0; face < FaceCount; ++face)
+        if (const std::string name = GetPointFileName(face); folder.HasEntry(name.c_str()) && !folder.HasFile(name))
+            return false;
+    return true;
+}
+
+/// Depth first. Empty when there is none.
+fs::path FindRangeFile(const InputFolder& folder)
+{
+    for (const std::string& name : folder.List())
+    {
+        if (fs::path(name).extension() == ".rng" && folder.HasFile(name))
+            return folder / name;
+        if (const std::optional<InputFolder> below = folder.FindFolder(name))
+            if (fs::path found = FindRangeFile(*below); !found.empty())
+                return found;
+    }
+    return {};
+}
+
+/// The 2048 of "range_0_2048.rng".
+int32_t SizeInName(const fs::path& rangeFile)
+{
+    const std::string stem = rangeFile.stem();
+    int32_t size = PointFileSize;
+    std::from_chars(stem.data() + (stem.rfind('_') + 1), stem.data() + stem.size(), size);
+    return size;
+}
+
+/// As many whole samples as the file has.
+template <class T>
+void ReadSamples(const DataAccessHandle& file, std::span<T> samples)
+{
+    static_assert(std::endian::native == std::endian::little);
+    if (file.IsValid())
+        file->Read(0, std::min(samples.size(), file->GetSize() / sizeof(T)) * sizeof(T), samples.data());
+}
+
+} // namespace
+
+Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
+{
+    const std::string pointFolder = AnnounceFolder(folder);
+    const std::string maskName = GetMaskFileName(0);
+    Print("filename is %s\n", (folder / maskName).c_str());
+    const DataAccessHandle maskFile = folder.Open(maskName);
+    if (!maskFile.IsValid())
+        return TAV_FAILURE("");
+
+    const uint32_t claimedWidth = ReadPngWidth(maskFile);
+    const auto width = static_cast<int>(claimedWidth);
+    Print("width = %d\n", width);
+    TAV_TRY(CheckWidth(claimedWidth, folder / maskName));
+
+    ImpCubeMapReader points;
+    if (!MayReadPointFiles(folder) || !points.Read(pointFolder, PointFileSize))
+        return TAV_FAILURE("");
+
+    return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
+        size_t pixel = 0;
+        for (int row = 0; row < width; ++row)
+        {
+            for (int column = 0; column < width; ++column, ++pixel)
+            {
+                if (Pnt3Dbl p; points.HasPoint(face, column, row) && points.GetPoint(face, column, row, p))
+                {
+                    depth[pixel] = static_cast<float>(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
+                    mask[pixel] = 1;
+                }
+            }
+        }
+    });
+}
+
+Status CopyDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
+{
+    AnnounceFolder(folder);
+    const fs::path rangeFile = FindRangeFile(folder);
+    if (rangeFile.empty())
+    {
+        Print("Brevo data range / depth files missing\n");
+        return TAV_SUCCESS();
+    }
+
+    const auto width = static_cast<uint64_t>(std::sqrt(fs::file_size(rangeFile) / sizeof(float)));
+    TAV_TRY(CheckWidth(width, rangeFile));
+    const int32_t size = SizeInName(rangeFile);
+    return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
+        ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Range)), depth);
+        ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Validity)), mask);
+    });
+}
+
+} // namespace Tav::OpxVistrel

@@ -1,0 +1,216 @@
+#include "CreationTest.h"
+
+#include <Scans/SampleScan.h>
+
+#include <cmath>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Tav;
+using namespace Testing;
+using ProjHier::SetupInternal;
+using testing::HasSubstr;
+namespace PixelType = ImageIO::PixelType;
+
+/// Where a cube map keeps Left, Front, Right, Back, Top and Bottom.
+constexpr int CubeFaceOfFile[] = {2, 0, 3, 1, 4, 5};
+
+class Layers : public CreationTest
+{
+protected:
+    void WriteFaces(const std::string& prefix, const std::string& suffix, const auto& bytesOfFace) const
+    {
+        for (int face = 0; face < 6; ++face)
+            Write(prefix + std::to_string(face) + suffix, bytesOfFace(face));
+    }
+
+    /// Each face has a brightness of its own.
+    void WritePictures(const std::string& prefix, const std::string& suffix, const char* imageType,
+                       int32_t kind = Kind::U8) const
+    {
+        WriteFaces(prefix, suffix, [&](int face) {
+            return Encode(MakePicture(32, 32, PixelType::Rgb, kind, FaceBrightness(face)), imageType);
+        });
+    }
+
+    /// The setup "A", with a camera layer, a scan of 16 x 16 pixels and masks.
+    void AddScannedSetup(uint64_t maskWidth, const std::string& pointPrefix = "Pnt_") const
+    {
+        const std::string files = Faces("Img_", ".JPG") + Faces(pointPrefix, "_1024.DAT", "ox:Depth");
+        AddSetup("A", {.name = "A", .levels = Element("ox:Cube", files, "level='0' resolution='32'")});
+        WritePictures("A/Img_", ".JPG", "jpg");
+        WriteSampleScan(root / "A", scan);
+        WriteFaces("A/Img_", "_1024.PNG", [&](int face) { return Encode(MakePicture(maskWidth, 2 + face), "png"); });
+    }
+
+    void AddPackageSetup() const { AddSetup("A", {.name = "A", .inRoot = Element("Opxtav:isBrevo", "true")}); }
+
+    bool ReachedTheMarkups() const { return printed.find("Writng Markups\n") != std::string::npos; }
+
+    const SampleScan scan{.faceSize = 16};
+};
+
+TEST_F(Layers, KeepTheirColoursFaceOrderAndSettings)
+{
+    const std::string coarse = Element("ox:Cube", Faces("none", ""), "level='1' resolution='16'");
+    AddSetup("A", {.name = "A",
+                   .inRoot = Element("Opxtav:HdrMeta", Element("Opxtav:RwbMatrix", "1 2 3 4 5 6 7 8 1e-05")) +
+                             Element("Opxtav:IrMeta", Element("Opxtav:TemperatureMin", "-20.500000") +
+                                                          Element("Opxtav:TemperatureMax", "120.000000")),
+                   .levels = Level("ox:Cube", "Img_", ".JPG") + coarse + Level("ox:hdr", "hdr_", ".hdr") +
+                             Level("ox:scanintensity", "Img_", ".JPG") + Level("ox:ir", "sub/ir_", ".png") +
+                             Level("ox:displayir", "Img_", ".JPG")});
+    WritePictures("A/Img_", ".JPG", "jpg");
+    WritePictures("A/hdr_", ".hdr", "hdr", Kind::F32);
+    WritePictures("A/sub/ir_", ".png", "png", Kind::U16);
+    ASSERT_OK(Pack());
+
+    for (const char* layer : {"camera", "hdr", "scanintensity", "ir", "displayir"})
+    {
+        const Cubemap cube = ReadLayer(setups[0], layer);
+        ASSERT_EQ(cube.GetFaceSize(), 32u) << layer;
+        for (int face = 0; face < 6; ++face)
+            EXPECT_LT(DistanceFromPicture(cube.GetFace(CubeFaceOfFile[face]), FaceBrightness(face)), 0.05)
+                << layer << ' ' << face;
+    }
+    const Cubemap hdr = ReadLayer(setups[0], "hdr"), ir = ReadLayer(setups[0], "ir");
+    EXPECT_EQ(hdr.GetFace(0).GetTypeSpec(), TypeInfo::Of<uint8_t>(4));
+    EXPECT_THAT((hdr.GetMetadata().GetOr<std::array<double, 9>>("Rwb")),
+                testing::ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 1e-5));
+    EXPECT_EQ(ir.GetFace(0).GetTypeSpec(), TypeInfo::Of<uint16_t>(3));
+    EXPECT_EQ(ir.GetMetadata().GetOr<float>("TemperatureMin"), -20.5f);
+    EXPECT_EQ(ir.GetMetadata().GetOr<float>("TemperatureMax"), 120.0f);
+}
+
+TEST_F(Layers, AFaceOutsideTheFolderCannotBeOpenedAndEndsOnlyItsSetup)
+{
+    WritePictures("../outside/", ".jpg", "jpg");
+    WritePictures("A/", ".jpg", "jpg");
+    WritePictures("B/", ".jpg", "jpg");
+    AddSetup("B", {.name = "B", .levels = Level("ox:Cube", "", ".jpg")});
+    fs::create_directory_symlink(outside, root / "A/link");
+
+    for (const std::string& prefix : {outside.string() + '/', (root / "A/").string(), std::string("../../outside/"),
+                                      std::string("../B/"), std::string("link/"), std::string(5000, 'x')})
+    {
+        AddSetup("A", {.name = "A",
+                       .levels = Level("ox:Cube", "", ".jpg") + Level("ox:hdr", prefix, ".jpg") +
+                                 Level("ox:ir", "", ".jpg")});
+        ASSERT_OK(Pack());
+        EXPECT_THAT(printed, HasSubstr("Failed to decode image for layer hdr\nFailed to write hdr layer for setup " +
+                                       (root / "A").string() + ": "))
+            << prefix;
+        EXPECT_FALSE(ReadLayer(setups[0], "camera").IsEmpty());
+        EXPECT_TRUE(ReadLayer(setups[0], "hdr").IsEmpty());
+        EXPECT_TRUE(ReadLayer(setups[0], "ir").IsEmpty());
+        EXPECT_FALSE(ReadLayer(setups[1], "camera").IsEmpty());
+    }
+}
+
+TEST_F(Layers, PointFilesAreCopiedAndGiveTheDepthAtTheSizeOfTheMask)
+{
+    AddScannedSetup(20);
+    ASSERT_OK(Pack());
+    EXPECT_TRUE(ReachedTheMarkups());
+
+    const Cubemap depth = ReadLayer(setups[0], "scandepth"), mask = ReadLayer(setups[0], "depthmask");
+    ASSERT_EQ(depth.GetFaceSize(), 20u);
+    ASSERT_EQ(mask.GetFaceSize(), 20u);
+    for (uint8_t face = 0; face < 6; ++face)
+    {
+        DataAccessHandle points, image;
+        ASSERT_OK(SetupInternal::GetVistrelDatFileAccessHandle(setups[0], face, points, "rb"));
+        ASSERT_OK(SetupInternal::GetVistrelMaskFileAccessHandle(setups[0], face, image, "rb"));
+        EXPECT_EQ(ReadBytes(points), ReadFile(root / "A" / PointFileName(face)));
+        EXPECT_EQ(ReadBytes(image), ReadFile(root / ("A/Img_" + std::to_string(face) + "_1024.PNG")));
+
+        const PointFile source = MakeSampleFace(scan, face);
+        const double step = (source.maxRange - source.minRange) / std::pow(2, source.rangeBits);
+        for (int pixel = 0; pixel < 400; ++pixel)
+        {
+            const int row = pixel / 20, column = pixel % 20;
+            const uint32_t code = row < 16 && column < 16 ? source.rangeCodes[row * 16 + column] : 0;
+            ASSERT_EQ(mask.GetFace(CubeFaceOfFile[face]).GetRow(row)[column], code != 0);
+            ASSERT_NEAR(depth.GetFace(CubeFaceOfFile[face]).GetRow<float>(row)[column],
+                        code != 0 ? source.minRange + code * step : 0, 0.02);
+        }
+    }
+}
+
+TEST_F(Layers, APixelWhoseRangeIsNoDistanceHasNoDepth)
+{
+    AddScannedSetup(16);
+    PointFile negative = MakeSampleFace(scan, 4);
+    negative.minRange = -9;
+    negative.maxRange = -1;
+    Write("A/Pnt_4_1024.DAT", EncodePointFile(negative));
+    ASSERT_OK(Pack());
+    EXPECT_EQ(ReadLayer(setups[0], "scandepth").GetFace(4).GetRow<float>(8)[8], 0);
+    EXPECT_EQ(ReadLayer(setups[0], "depthmask").GetFace(4).GetRow(8)[8], 0);
+}
+
+TEST_F(Layers, AnImpossibleMaskWidthFailsTheDepthStep)
+{
+    for (const char* width : {"\0\0\0\0", "\0\0\x40\x01", "\xFF\xFF\xFF\xFF"})
+    {
+        AddScannedSetup(16);
+        Write("A/Img_0_1024.PNG", std::string(16, 'x').append(width, 4));
+        ASSERT_OK(Pack());
+        EXPECT_THAT(printed, HasSubstr("Img_0_1024.PNG gives the faces an impossible width"));
+        EXPECT_FALSE(ReachedTheMarkups());
+        EXPECT_TRUE(ReadLayer(setups[0], "scandepth").IsEmpty());
+    }
+}
+
+TEST_F(Layers, PointFilesOutsideTheFolderAreNotRead)
+{
+    WriteSampleScan(outside, scan);
+    AddScannedSetup(16, "../../outside/Pnt_");
+    ASSERT_OK(Pack());
+    EXPECT_THAT(printed, HasSubstr("Missing dat file "));
+    EXPECT_FALSE(SetupInternal::HasVistrelDatResource(project, setups[0].GetId()));
+
+    // The depth comes from the files with the usual names, whatever is listed.
+    AddScannedSetup(16, "Alt_");
+    WriteFaces("A/Alt_", "_1024.DAT", [](int) { return "points"; });
+    fs::remove(root / "A/Pnt_3_1024.DAT");
+    fs::create_symlink(outside / "Pnt_3_1024.DAT", root / "A/Pnt_3_1024.DAT");
+    ASSERT_OK(Pack());
+    EXPECT_THAT(printed, HasSubstr("Failed to write depth cubemap for setup " + (root / "A").string() + ": \n"));
+}
+
+TEST_F(Layers, APackageGetsItsDepthFromRangeFilesOfAnySize)
+{
+    AddPackageSetup();
+    WriteFaces("A/range_", "_2.rng", [](int face) {
+        const float ranges[] = {1, 2, 3, 10.0f + face};
+        return std::string(reinterpret_cast<const char*>(ranges), face == 5 ? 11 : 16);
+    });
+    WriteFaces("A/validity_", "_2.vld", [](int face) { return std::string{0, 1, 1, static_cast<char>(7 + face)}; });
+    fs::remove(root / "A/validity_4_2.vld");
+    ASSERT_OK(Pack());
+    EXPECT_TRUE(ReachedTheMarkups());
+
+    const Cubemap depth = ReadLayer(setups[0], "scandepth"), mask = ReadLayer(setups[0], "depthmask");
+    ASSERT_EQ(depth.GetFaceSize(), 2u);
+    for (int face = 0; face < 6; ++face)
+    {
+        const Matrix& ranges = depth.GetFace(CubeFaceOfFile[face]);
+        EXPECT_NEAR(ranges.GetRow<float>(0)[1], 2, 0.01);
+        EXPECT_NEAR(ranges.GetRow<float>(1)[1], face == 5 ? 0 : 10 + face, 0.05);
+        EXPECT_EQ(mask.GetFace(CubeFaceOfFile[face]).GetRow(1)[1], face == 4 ? 0 : 7 + face);
+    }
+}
+
+TEST_F(Layers, APackageWithoutRangeFilesHasNoDepth)
+{
+    AddPackageSetup();
+    WriteFile(outside / "range_0_1.rng", "1234");
+    fs::create_directory_symlink(outside, root / "A/link");
+    fs::create_directory_symlink(".", root / "A/loop");
+    ASSERT_OK(Pack());
+    EXPECT_THAT(printed, HasSubstr("Brevo data range / depth files missing\nWritng Markups\n"));
+}
+
+} // namespace

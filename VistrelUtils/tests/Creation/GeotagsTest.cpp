@@ -40,6 +40,13 @@ protected:
         return ByName(list);
     }
 
+    std::map<std::string, Geotag> VisibleFrom(size_t setup) const
+    {
+        Geotags list;
+        Must(setups.at(setup).GetVisibleGeotags(list));
+        return ByName(list);
+    }
+
     /// Names and contents, in the order of creation. Also fills `assets`.
     std::vector<std::pair<std::string, std::string>> AssetContents()
     {
@@ -103,15 +110,28 @@ TEST_F(Tags, AreVisibleByNameBeforeTag)
     Write("SceneGeoTags.xml", "<s><Scene Name='Z'><Geotag Tag='Second'/></Scene>"
                               "<Scene Name='A'><Geotag Tag='Door'/><Geotag Tag='P'/><Geotag/></Scene></s>");
     ASSERT_OK(Pack());
-    Geotags visible;
-    ASSERT_OK(setups[0].GetVisibleGeotags(visible));
-    EXPECT_THAT(ByName(visible), ElementsAre(testing::Key("Door"), testing::Key("Packaged")));
+    EXPECT_THAT(VisibleFrom(0), ElementsAre(testing::Key("Door"), testing::Key("Packaged")));
     EXPECT_THAT(printed, HasSubstr("Setup Name Z not found for setting geotag visibility\n"));
 
     Write("SceneGeoTags.xml", "<");
     EXPECT_FAILS_WITH(Pack(), "Failed to open Scene Geotags file");
     Write("GeoTags.xml", "<Geotags/>");
     EXPECT_OK(Pack());
+}
+
+TEST_F(Tags, SetupsOfOneNameTakeItsScenesInTurn)
+{
+    AddSetup("A_1", {"A"});
+    Write("GeoTags.xml", Element("Geotags", Tag("One", "") + Tag("Two", "")));
+    const std::string scenes = "<Scene Name='A'><Geotag Tag='One'/></Scene><Scene Name='A'><Geotag Tag='Two'/></Scene>";
+    Write("SceneGeoTags.xml", Element("s", scenes));
+    ASSERT_OK(Pack());
+    EXPECT_THAT(VisibleFrom(0), ElementsAre(testing::Key("One")));
+    EXPECT_THAT(VisibleFrom(1), ElementsAre(testing::Key("Two")));
+
+    Write("SceneGeoTags.xml", Element("s", scenes + "<Scene Name='A'/>"));
+    ASSERT_OK(Pack());
+    EXPECT_EQ(VisibleFrom(0).size(), 2u);
 }
 
 TEST_F(Tags, NoAttachmentComesFromOutsideTheFolder)

@@ -80,24 +80,38 @@ void CreateGeotag(const ObXmlNode& element, const InputFolder& folder, const Pro
           position[2], assetId);
 }
 
-void ShowGeotags(const ObXmlNode& scene, const Project& project, const CreatedSetups& setups, const GeotagIndex& index)
+void ShowGeotags(const ObXmlNode& scene, const Project& project, uint64_t setupId, const GeotagIndex& index)
 {
-    const std::string name = scene.getAttribute(SceneGeotagsXml::Name);
-    const auto setup = setups.SetupIdsByName.find(name);
-    if (setup == setups.SetupIdsByName.end())
-    {
-        Print("Setup Name %s not found for setting geotag visibility\n", name.c_str());
-        return;
-    }
-
     for (const ObXmlNodePtr& element : scene.getChildren(SceneGeotagsXml::Geotag))
     {
         const uint64_t geotagId = index.Find(element->getAttribute(SceneGeotagsXml::Tag));
         if (geotagId == 0)
             continue;
-        if (const Status added = SetupInternal::AddVisibleGeotag(project, setup->second, geotagId); !added.IsOk())
-            Print("Failed to add visible geotag %" PRIu64 " to setup %" PRIu64 " %s \n", geotagId, setup->second,
+        if (const Status added = SetupInternal::AddVisibleGeotag(project, setupId, geotagId); !added.IsOk())
+            Print("Failed to add visible geotag %" PRIu64 " to setup %" PRIu64 " %s \n", geotagId, setupId,
                   added.GetMessage());
+    }
+}
+
+/// A scene knows its setup by name only. Setups that share one take its scenes in turn, which is how they were written,
+/// provided there is one for each; if not, the first takes them all.
+void ShowScenes(const std::vector<ObXmlNodePtr>& scenes, const Project& project, const CreatedSetups& setups,
+                const GeotagIndex& index)
+{
+    std::map<std::string, size_t> sceneCounts, turns;
+    for (const ObXmlNodePtr& scene : scenes)
+        ++sceneCounts[scene->getAttribute(SceneGeotagsXml::Name)];
+
+    for (const ObXmlNodePtr& scene : scenes)
+    {
+        const std::string name = scene->getAttribute(SceneGeotagsXml::Name);
+        if (!setups.SetupIdsByName.contains(name))
+        {
+            Print("Setup Name %s not found for setting geotag visibility\n", name.c_str());
+            continue;
+        }
+        const std::vector<uint64_t>& ids = setups.SetupIdsByName.at(name);
+        ShowGeotags(*scene, project, ids[sceneCounts[name] == ids.size() ? turns[name]++ : 0], index);
     }
 }
 
@@ -121,8 +135,7 @@ Status CreateGeotagsAndAssets(const InputFolder& folder, const Project& project,
     const ObXmlNodePtr scenes = folder.LoadXml(FileName::SceneGeotags);
     if (!scenes)
         return TAV_FAILURE("Failed to open Scene Geotags file");
-    for (const ObXmlNodePtr& scene : scenes->getChildren(SceneGeotagsXml::Scene))
-        ShowGeotags(*scene, project, setups, index);
+    ShowScenes(scenes->getChildren(SceneGeotagsXml::Scene), project, setups, index);
     return TAV_SUCCESS();
 }
 

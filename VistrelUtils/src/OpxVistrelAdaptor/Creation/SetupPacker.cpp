@@ -130,7 +130,7 @@ Status SetupPacker::CreateSetup(const SetupFolder& folder, Setup& setup)
     m_created.ResourceIdsByUid.emplace(uid, setup.GetObjectResourceId());
     m_created.SetupIdsByUid.emplace(uid, setup.GetId());
     m_created.SetupPosesById.emplace(setup.GetId(), pose);
-    m_created.SetupIdsByName.emplace(name, setup.GetId());
+    m_created.SetupIdsByName[name].push_back(setup.GetId());
     return TAV_SUCCESS();
 }
 

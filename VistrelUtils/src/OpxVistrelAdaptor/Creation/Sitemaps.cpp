@@ -68,7 +68,7 @@ void UpdateSetup2dPosesMetadata(const CreatedSetups& setups, const ObXmlNode& ma
         if (setups.SetupIdsByUid.contains(key))
             note(setups.ResourceIdsByUid.at(key), setups.SetupIdsByUid.at(key));
         else if (setups.SetupIdsByName.contains(key) && IsUsableAsKey(key))
-            note(key, setups.SetupIdsByName.at(key));
+            note(key, setups.SetupIdsByName.at(key).front());
     }
     metadata.SetPropertyContainer(SitemapKey::SetupPositions, std::move(positions));
     metadata.SetPropertyContainer(SetupIdsKey, std::move(ids));

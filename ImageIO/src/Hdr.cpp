@@ -1,5 +1,7 @@
 #include "ImageIO/Hdr.h"
 
+#include "Bytes.h"
+#include "OpenCV/Radiance.h"
 #include "PixelWork.h"
 
 #include <cstring>
@@ -49,6 +51,23 @@ Status HdrFloatToBGRE(std::span<const float> source, std::span<uint8_t> target)
 
     ForEachRun(count, 1, [&](uint64_t first, uint64_t end) {
         Pack(&source[3 * first], end - first, &target[sizeof(HdrPixel) * first]);
+    });
+    return TAV_SUCCESS();
+}
+
+Status HdrFileToBGRE(const DataAccessHandle& source, Matrix& target)
+{
+    Array bytes;
+    if (!source.IsValid() || !ReadBytes(*source.Get(), {0, source->GetSize()}, bytes) ||
+        !Radiance::ReadRgbe(BytesOf(bytes), target))
+        return TAV_FAILURE("Source is not a Radiance picture");
+
+    ForEachRow(target, [&](uint64_t row) {
+        for (HdrPixel& pixel : std::span(target.GetRow<HdrPixel>(row), target.GetNumCols()))
+        {
+            const auto [blue, green, red] = Radiance::ToBgr(pixel);
+            pixel = HdrPackPixel(blue, green, red);
+        }
     });
     return TAV_SUCCESS();
 }

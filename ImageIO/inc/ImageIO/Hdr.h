@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CoreUtils/IfcDataAccess.h>
 #include <CoreUtils/Matrix.h>
 
 #include <algorithm>
@@ -58,6 +59,10 @@ Status HdrFloatToBGRE(const Matrix& source, Matrix& target);
 /// Packs every complete triple of samples into a target that is already large enough: one u32, or four bytes, each.
 Status HdrFloatToBGRE(std::span<const float> source, std::span<uint32_t> target);
 Status HdrFloatToBGRE(std::span<const float> source, std::span<uint8_t> target);
+
+/// What `Reader` and then the first form make of a Radiance file, without the float images in between, which are
+/// three times as large. The target gets no metadata.
+Status HdrFileToBGRE(const DataAccessHandle& source, Matrix& target);
 
 /// The reverse of the first form: u8 x 4 to f32 x 3.
 Status HdrBGREToFloat(const Matrix& source, Matrix& target);

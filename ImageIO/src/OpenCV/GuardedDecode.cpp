@@ -53,18 +53,39 @@ cv::Mat DecodeThroughFile(std::string_view bytes, int flags)
     return cv::imread(file.Path(), flags);
 }
 
-/// Whether the end marker follows the picture. Without it OpenCV reports success, and makes the missing rows up.
+cv::Mat DecodeRadiance(std::span<const uint8_t> bytes)
+{
+    Matrix rgbe;
+    if (!Radiance::ReadRgbe(bytes, rgbe))
+        return {};
+    cv::Mat values(OpenCvAux::Wrap(rgbe).size(), CV_32FC3);
+    const HdrPixel* pixels = rgbe.GetRow<HdrPixel>(0);
+    std::transform(pixels, pixels + values.total(), values.ptr<std::array<float, 3>>(), Radiance::ToBgr);
+    return values;
+}
+
+/// Whether the data can hold as many pixels as the header claims, and the end marker follows it. Otherwise OpenCV
+/// reports success, and makes the missing rows up.
 bool IsCompleteJpeg(std::string_view bytes)
 {
+    // Every block of 64 pixels takes a bit at least. The rest is room for subsampling.
+    constexpr uint64_t MaxPixelsPerByte = 1024;
+    const auto wordAt = [&](size_t at) -> uint64_t {
+        return static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]);
+    };
+
     // Segments are stepped over, since one may hold a thumbnail with an end marker of its own.
     for (size_t at = 2; (at = bytes.find('\xFF', at)) < bytes.size() - 1;)
     {
         const auto marker = static_cast<uint8_t>(bytes[++at]);
         if (marker == 0xD9)
             return true;
+        const bool startsFrame = (marker & 0xF0) == 0xC0 && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startsFrame && at + 7 < bytes.size() && wordAt(at + 4) * wordAt(at + 6) > bytes.size() * MaxPixelsPerByte)
+            return false;
         const bool hasLength = marker >= 0xC0 && marker != 0xFF && (marker < 0xD0 || marker > 0xD8);
         if (hasLength && at + 2 < bytes.size())
-            at += 1 + (static_cast<uint8_t>(bytes[at + 1]) << 8 | static_cast<uint8_t>(bytes[at + 2]));
+            at += 1 + wordAt(at + 1);
     }
     return false;
 }
@@ -87,8 +108,8 @@ cv::Mat GuardedDecode(std::span<const uint8_t> bytes, int flags)
         if (text.starts_with(signature))
             return decodeInMemory();
     }
-    if (text.starts_with("#?RADIANCE") || text.starts_with("#?RGBE"))
-        return Radiance::IsComplete(bytes) ? DecodeThroughFile(text, flags) : cv::Mat();
+    if (Radiance::HasSignature(bytes))
+        return DecodeRadiance(bytes);
 
     // OpenCV would offer anything else with this mark to its DICOM library, which aborts on damaged data.
     if (text.size() > 128 && text.substr(128).starts_with("DICM"))

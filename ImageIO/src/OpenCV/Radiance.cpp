@@ -9,6 +9,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace Tav::ImageIO::Radiance {
@@ -39,6 +40,8 @@ std::string TakeLine(Bytes& rest)
 
 bool TakeHeader(Bytes& rest, int64_t& rows, int64_t& cols)
 {
+    if (!HasSignature(rest))
+        return false;
     TakeLine(rest);
     bool hasFormat = false;
     for (std::string line; (line = TakeLine(rest)) != "\n";)
@@ -54,17 +57,45 @@ bool TakeHeader(Bytes& rest, int64_t& rows, int64_t& cols)
 }
 
 /// One channel of a row: a count above 128 repeats the next byte, any other is followed by as many bytes.
-bool SkipRuns(Bytes& rest, int64_t cols)
+bool TakeRuns(Bytes& rest, int64_t cols, size_t channel, HdrPixel* out)
 {
     while (cols > 0 && !rest.empty())
     {
-        const bool repeats = rest[0] > 128;
-        const int count = repeats ? rest[0] - 128 : rest[0];
-        if (count == 0 || !Skip(rest, repeats ? 2 : 1 + count))
+        const Bytes run = rest;
+        const bool repeats = run[0] > 128;
+        const int count = repeats ? run[0] - 128 : run[0];
+        if (count == 0 || count > cols || !Skip(rest, repeats ? 2 : 1 + count))
             return false;
+        for (int i = 0; out && i < count; ++i)
+            (*out++)[channel] = run[repeats ? 1 : 1 + i];
         cols -= count;
     }
     return cols == 0;
+}
+
+/// Without `out` it only checks that the pixels are all there.
+bool TakePixels(Bytes rest, int64_t rows, int64_t cols, HdrPixel* out)
+{
+    for (; rows > 0; --rows, out += out ? cols : 0)
+    {
+        // From the first row that is not marked as run-length coded, all pixels are plain.
+        if (cols < 8 || cols > 0x7FFF || rest.size() < 4 || rest[0] != 2 || rest[1] != 2 || rest[2] >= 128)
+        {
+            const size_t size = rows * cols * sizeof(HdrPixel);
+            if (out && size <= rest.size())
+                std::memcpy(out, rest.data(), size);
+            return size <= rest.size();
+        }
+        if ((rest[2] << 8 | rest[3]) != cols)
+            return false;
+        rest = rest.subspan(4);
+        for (size_t channel = 0; channel < sizeof(HdrPixel); ++channel)
+        {
+            if (!TakeRuns(rest, cols, channel, out))
+                return false;
+        }
+    }
+    return true;
 }
 
 /// Shifts the largest mantissa up to 128 or more, as the format wants it.
@@ -85,27 +116,25 @@ HdrPixel Normalise(HdrPixel pixel)
 
 } // namespace
 
+bool HasSignature(Bytes bytes)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return text.starts_with("#?RADIANCE") || text.starts_with("#?RGBE");
+}
+
 bool IsComplete(Bytes bytes)
 {
     int64_t rows = 0, cols = 0;
-    if (!TakeHeader(bytes, rows, cols))
-        return false;
+    return TakeHeader(bytes, rows, cols) && TakePixels(bytes, rows, cols, nullptr);
+}
 
-    for (; rows > 0; --rows)
-    {
-        // From the first row that is not marked as run-length coded, all pixels are plain.
-        if (cols < 8 || cols > 0x7FFF || bytes.size() < 4 || bytes[0] != 2 || bytes[1] != 2 || bytes[2] >= 128)
-            return Skip(bytes, rows * cols * sizeof(HdrPixel));
-        if ((bytes[2] << 8 | bytes[3]) != cols)
-            return false;
-        bytes = bytes.subspan(4);
-        for (size_t channel = 0; channel < sizeof(HdrPixel); ++channel)
-        {
-            if (!SkipRuns(bytes, cols))
-                return false;
-        }
-    }
-    return true;
+bool ReadRgbe(Bytes bytes, Matrix& out)
+{
+    int64_t rows = 0, cols = 0;
+    out = {};
+    return IsComplete(bytes) && TakeHeader(bytes, rows, cols) &&
+           out.SetCapacity(TypeInfo::Of<uint8_t>(4), rows, cols).IsOk() &&
+           TakePixels(bytes, rows, cols, out.GetRow<HdrPixel>(0));
 }
 
 bool WriteSharedExponentImage(const Matrix& image, int32_t pixelType, Array& out, uint64_t reserve)

@@ -152,10 +152,13 @@ TEST_F(Layers, APixelWhoseRangeIsNoDistanceHasNoDepth)
 
 TEST_F(Layers, AnImpossibleMaskWidthFailsTheDepthStep)
 {
-    for (const char* width : {"\0\0\0\0", "\0\0\x40\x01", "\xFF\xFF\xFF\xFF"})
+    // The last is 4096, which a file of this size could not hold.
+    const std::pair<const char*, size_t> cases[] = {
+        {"\0\0\0\0", 0}, {"\0\0\x40\x01", 40000}, {"\xFF\xFF\xFF\xFF", 0}, {"\0\0\x10\0", 1000}};
+    for (const auto& [width, padding] : cases)
     {
         AddScannedSetup(16);
-        Write("A/Img_0_1024.PNG", std::string(16, 'x').append(width, 4));
+        Write("A/Img_0_1024.PNG", std::string(16, 'x').append(width, 4).append(padding, 'x'));
         ASSERT_OK(Pack());
         EXPECT_THAT(printed, HasSubstr("Img_0_1024.PNG gives the faces an impossible width"));
         EXPECT_FALSE(ReachedTheMarkups());

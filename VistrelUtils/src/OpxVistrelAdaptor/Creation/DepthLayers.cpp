@@ -7,6 +7,7 @@
 #include <ImageIO/CubemapWriter.h>
 #include <cubeprobe/ImpCubeMapReader.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -19,61 +20,48 @@ using namespace VistrelAdaptorUtils;
 
 constexpr uint64_t MaxWidth = 16384;
 
-/// Six faces of zeros. The input only claims their size, so they come from `calloc`, whose untouched pages cost
-/// nothing: memory is spent where the input really has a value.
+/// At one bit per pixel, deflated as far as that goes.
+constexpr uint64_t MaxPngPixelsPerByte = 8 * 1032;
+
+/// Gives the pixels row after row, all 0.
 template <class T>
-class ZeroedFaces
+std::span<T> MakeFace(uint64_t width, Matrix& face)
 {
-public:
-    explicit ZeroedFaces(uint64_t width)
-        : m_width(width), m_pixels(static_cast<T*>(std::calloc(FaceCount * width * width, sizeof(T))), std::free)
-    {
-        if (!m_pixels)
-            throw std::bad_alloc();
-    }
+    if (!face.SetCapacity(TypeInfo::Of<T>(), width, width).IsOk())
+        throw std::bad_alloc();
+    std::fill_n(face.GetRow<T>(0), width * width, T{});
+    return {face.GetRow<T>(0), width * width};
+}
 
-    /// Row after row.
-    std::span<T> operator[](size_t faceFile) const
-    {
-        return {m_pixels.get() + faceFile * m_width * m_width, m_width * m_width};
-    }
+Status WriteFaces(const FileFaces& faces, const char* imageType, const DataAccessHandle& target)
+{
+    PropertyContainer options;
+    options.Set(ImageIO::Option::ImageType, imageType);
+    return ImageIO::CubemapWriter::Write(options, AssembleCubemap(faces), target);
+}
 
-    Status Write(const char* imageType, const DataAccessHandle& target) const
-    {
-        FileFaces faces;
-        for (size_t face = 0; face < faces.size(); ++face)
-            TAV_TRY(faces[face].SetCapacityExternal(TypeInfo::Of<T>(), m_width, m_width, 0,
-                                                    reinterpret_cast<uint8_t*>((*this)[face].data())));
-        PropertyContainer options;
-        options.Set(ImageIO::Option::ImageType, imageType);
-        return ImageIO::CubemapWriter::Write(options, AssembleCubemap(faces), target);
-    }
-
-private:
-    uint64_t m_width;
-    std::unique_ptr<T, void (*)(void*)> m_pixels;
-};
-
-/// Has `fill(face, depth, mask)` make the faces, in parallel, and stores them.
+/// Has `fill(face, depth, mask)` set the pixels that see anything, in parallel, and stores the faces.
 Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width,
                         const std::function<void(int32_t, std::span<float>, std::span<uint8_t>)>& fill)
 {
     Print("copy depth and mask images\n");
-    const ZeroedFaces<float> depth(width);
-    const ZeroedFaces<uint8_t> mask(width);
-    ParallelFor(FaceCount, [&](size_t face) { fill(static_cast<int32_t>(face), depth[face], mask[face]); });
+    FileFaces depth, mask;
+    ParallelFor(FaceCount, [&](size_t face) {
+        fill(static_cast<int32_t>(face), MakeFace<float>(width, depth[face]), MakeFace<uint8_t>(width, mask[face]));
+    });
 
     DataAccessHandle depthTarget, maskTarget;
     TAV_TRY(setup.GetPanoAccessHandle(Layer::ScanDepth, depthTarget, "wb"));
     TAV_TRY(setup.GetPanoAccessHandle(Layer::DepthMask, maskTarget, "wb"));
     Print("Write Cubemaps\n");
-    TAV_TRY(mask.Write(ImageIO::ImageType::Png, maskTarget));
-    return depth.Write(ImageIO::ImageType::Jxr, depthTarget);
+    TAV_TRY(WriteFaces(mask, ImageIO::ImageType::Png, maskTarget));
+    return WriteFaces(depth, ImageIO::ImageType::Jxr, depthTarget);
 }
 
-Status CheckWidth(uint64_t width, const fs::path& source)
+/// `maxPixels` is how many pixels the file that gives the width has room for.
+Status CheckWidth(uint64_t width, uint64_t maxPixels, const fs::path& source)
 {
-    if (width == 0 || width > MaxWidth)
+    if (width == 0 || width > MaxWidth || (width > PointFileSize && width * width > maxPixels))
         return TAV_FAILURE(source.string() + " gives the faces an impossible width: " + std::to_string(width));
     return TAV_SUCCESS();
 }
@@ -153,7 +141,7 @@ Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
     const uint32_t claimedWidth = ReadPngWidth(maskFile);
     const auto width = static_cast<int>(claimedWidth);
     Print("width = %d\n", width);
-    TAV_TRY(CheckWidth(claimedWidth, folder / maskName));
+    TAV_TRY(CheckWidth(claimedWidth, maskFile->GetSize() * MaxPngPixelsPerByte, folder / maskName));
 
     ImpCubeMapReader points;
     if (!MayReadPointFiles(folder) || !points.Read(pointFolder, PointFileSize))
@@ -185,8 +173,9 @@ Status CopyDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
         return TAV_SUCCESS();
     }
 
-    const auto width = static_cast<uint64_t>(std::sqrt(fs::file_size(rangeFile) / sizeof(float)));
-    TAV_TRY(CheckWidth(width, rangeFile));
+    const uint64_t count = fs::file_size(rangeFile) / sizeof(float);
+    const auto width = static_cast<uint64_t>(std::sqrt(count));
+    TAV_TRY(CheckWidth(width, count, rangeFile));
     const int32_t size = SizeInName(rangeFile);
     return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
         ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Range)), depth);

@@ -25,14 +25,19 @@ constexpr std::pair<std::string_view, const char*> LayerImageTypes[] = {
 
 Status DecodeCubeFace(const InputFolder& folder, const std::string& fileName, Matrix& face)
 {
+    const DataAccessHandle file = folder.Open(fileName);
+    const bool isHdr = std::filesystem::path(fileName).extension() == ".hdr";
+    if (isHdr && HdrFileToBGRE(file, face).IsOk())
+        return TAV_SUCCESS();
+
     Matrix image;
     {
         Reader reader;
-        TAV_TRY(reader.Open(folder.Open(fileName)));
+        TAV_TRY(reader.Open(file));
         TAV_TRY(reader.Read({}, image));
     }
-    if (image.GetMetadata().GetOr(Option::PixelType, PixelType::Unknown) == PixelType::Bgr &&
-        image.GetTypeSpec().GetKind() == Kind::F32 && std::filesystem::path(fileName).extension() == ".hdr")
+    if (isHdr && image.GetTypeSpec().GetKind() == Kind::F32 &&
+        image.GetMetadata().GetOr(Option::PixelType, PixelType::Unknown) == PixelType::Bgr)
         return HdrFloatToBGRE(image, face);
 
     // A codec that the file names for itself would win over the layer's.

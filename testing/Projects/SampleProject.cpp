@@ -3,6 +3,7 @@
 #include "Projects/ProjectContent.h"
 #include "Projects/RoomLayers.h"
 #include "Projects/SampleMarkups.h"
+#include "Scans/Mask.h"
 #include "Scans/SampleScan.h"
 
 #include <ImageIO/Options.h>
@@ -65,15 +66,6 @@ PropertyContainer SetupMetadata(int number)
     metadata.Set("Vistrel/PointCount-0", 24000);
     metadata.Set("Vistrel/Precision-0", 0.002);
     return metadata;
-}
-
-std::string EncodeMask(const PointFile& points)
-{
-    Matrix mask;
-    Must(mask.SetCapacity(TypeInfo::Of<uint8_t>(), points.faceSize, points.faceSize));
-    std::transform(points.rangeCodes.begin(), points.rangeCodes.end(), mask.GetRow(0),
-                   [](uint32_t code) { return code != 0 ? 255 : 0; });
-    return Encode(mask, ImageType::Png);
 }
 
 /// Renders the resources once, for all setups of the kind.

@@ -176,7 +176,11 @@ Status VornaProjectFileVistrelAdaptor::CreateOpxFileFromVistrelFolder(const char
 
     CreatedSetups setups;
     TAV_TRY(PackSetups(folder, target, updater, setups));
-    TAV_TRY(PackSite(folder, site, setups, target.project));
+    if (const Status packed = PackSite(folder, site, setups, target.project); !packed.IsOk())
+    {
+        TAV_TRY(target.CheckWrites());
+        return packed;
+    }
 
     ProgressReporter finalizeProgress = updater.CreateSubReporter(FinalizeShare);
     const Status finalized = target.Finalize(finalizeProgress);

@@ -2,11 +2,9 @@
 
 #include <InternalUtils/FileDataAccess.h>
 
+#include <Support/FileSizeLimit.h>
 #include <Support/Files.h>
 #include <Support/StatusChecks.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace Testing {
 
@@ -38,24 +36,6 @@ protected:
     }
 
     TempFolder folder;
-};
-
-/// While it lives, no file of this process can grow beyond a size: as on a disk that fills up.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t size)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_original);
-        const rlimit limit{size, m_original.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_original); }
-
-private:
-    rlimit m_original{};
 };
 
 } // namespace Testing

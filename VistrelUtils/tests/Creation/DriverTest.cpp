@@ -2,10 +2,9 @@
 
 #include "OpxVistrelAdaptor/Creation/Repairs.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
+#include <Support/FileSizeLimit.h>
 
-#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,28 +15,6 @@ using testing::AllOf;
 using testing::HasSubstr;
 
 using Driver = CreationTest;
-
-/// While it lives, no file of this process grows beyond the limit.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        const rlimit limit{bytes, m_before.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    void (*m_handler)(int);
-    rlimit m_before{};
-};
 
 TEST_F(Driver, RefusesMissingArguments)
 {

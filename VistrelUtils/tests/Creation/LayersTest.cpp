@@ -108,6 +108,16 @@ TEST_F(Layers, AFaceOutsideTheFolderCannotBeOpenedAndEndsOnlyItsSetup)
     }
 }
 
+TEST_F(Layers, AFaceThatClaimsMorePixelsThanItHoldsIsNotDecoded)
+{
+    AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".jpg")});
+    std::string jpeg = Encode(MakePicture(32, 32), "jpg");
+    jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\x08\x08\x08\x08"); // 2056 x 2056
+    WriteFaces("A/", ".jpg", [&](int) { return jpeg; });
+    ASSERT_OK(Pack());
+    EXPECT_THAT(printed, HasSubstr("Failed to decode image for layer camera\n"));
+}
+
 TEST_F(Layers, PointFilesAreCopiedAndGiveTheDepthAtTheSizeOfTheMask)
 {
     AddScannedSetup(20);

@@ -3,11 +3,9 @@
 #include <Images/Pictures.h>
 #include <ProjectHierarchy/Markups/MarkupBinder.h>
 #include <Projects/SampleMarkups.h>
-
-#include <sys/resource.h>
+#include <Support/FileSizeLimit.h>
 
 #include <cmath>
-#include <csignal>
 
 namespace {
 
@@ -230,28 +228,6 @@ TEST_F(Extraction, FailsOnEveryDamagedResource)
         EXPECT_TRUE(IsDamaged(ExtractFile())) << mark;
     }
 }
-
-/// While it lives, no file can grow beyond a size.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_formerHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_former);
-        const rlimit limit{bytes, m_former.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_former);
-        std::signal(SIGXFSZ, m_formerHandler);
-    }
-
-private:
-    rlimit m_former{};
-    void (*m_formerHandler)(int);
-};
 
 /// The parameter is the one file that is too large.
 class FullDisk : public ExtractionTest, public testing::WithParamInterface<const char*>

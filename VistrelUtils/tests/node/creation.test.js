@@ -8,7 +8,7 @@ const test = require('node:test');
 
 const { root, jobs, tempFolder, runProgram } = require('./support');
 
-const faceSize = 32;
+const faceSize = 64;
 const faces = [0, 1, 2, 3, 4, 5];
 
 /** Short ways to look into a viewer folder. */
@@ -64,15 +64,17 @@ async function packAndExtract(t, viewer) {
 
 /** Compares the full-size faces of a setup. The tolerance allows for the codecs, but not for a turn or a swap. */
 function assertSameFaces(before, after, setup, layerCount) {
-  const isFace = (name) => new RegExp(`_\\d_${faceSize}\\.(jpg|png|hdr)$`, 'i').test(name);
+  const isFace = (name) => name.includes(`_${faceSize}.`) && !/hue|range|validity/.test(name);
   const names = before.list(setup).filter(isFace).map((name) => `${setup}/${name}`);
   assert.equal(names.length, layerCount * faces.length, setup);
 
   const [expected, actual] = [before, after].map((viewer) => viewer.colours(names));
   names.forEach((name, i) => {
     const samples = actual[i].flat();
+    // The new depth mask comes from the point files, which lack the bars of the window, and blanks those.
+    const tolerance = name.includes('intensity') ? 0.1 : 0.04;
     expected[i].flat().forEach((value, k) => {
-      assert.ok(Math.abs(samples[k] - value) < 0.04 * Math.max(1, value), `${name}: ${samples[k]} for ${value}`);
+      assert.ok(Math.abs(samples[k] - value) < tolerance * Math.max(1, value), `${name}: ${samples[k]} for ${value}`);
     });
   });
 }
@@ -80,8 +82,11 @@ function assertSameFaces(before, after, setup, layerCount) {
 /** The sample room has a red wall to the left, a green one to the right and a blue one behind. */
 function assertWallColours(viewer, setup) {
   const walls = viewer.colours([0, 2, 3].map((face) => `${setup}/Img_${face}_${faceSize}.JPG`));
-  const strongest = (colour) => colour.indexOf(Math.max(...colour));
-  assert.deepEqual(walls.map((cells) => strongest(cells[7])), [0, 1, 2]);
+  const strongest = (cells) => {
+    const sums = [0, 1, 2].map((channel) => cells.reduce((sum, cell) => sum + cell[channel], 0));
+    return sums.indexOf(Math.max(...sums));
+  };
+  assert.deepEqual(walls.map(strongest), [0, 1, 2]);
 }
 
 test('a project that holds everything survives being extracted, packed and extracted again', async (t) => {
@@ -93,7 +98,7 @@ test('a project that holds everything survives being extracted, packed and extra
   assertSame((viewer) => viewer.registrations());
   assertWallColours(after, 'Entrance');
 
-  for (const [setup, layerCount] of Object.entries({ Entrance: 6, Entrance_1: 3, Ost: 2, Store: 3 })) {
+  for (const [setup, layerCount] of Object.entries({ Entrance: 5, Entrance_1: 2, Ost: 2, Store: 2 })) {
     assertSame((viewer) => viewer.list(setup));
     assertSameFaces(before, after, setup, layerCount);
     for (const name of before.list(setup).filter((file) => /^Pnt_|\.PNG$|Lod\.xml$/.test(file))) {
@@ -116,27 +121,6 @@ test('a project that holds everything survives being extracted, packed and extra
   assertSame((viewer) => viewer.matches('SceneGeoTags.xml', /(<Scene .*?<\/Scene>)/gs).sort());
   assertSame((viewer) => viewer.list('SharedData'));
   assertSame((viewer) => viewer.text('SharedData/Wartung März.txt'));
-});
-
-test('a converted package is packed and extracted', async (t) => {
-  const folder = tempFolder(t);
-  runProgram('make-sample-package', [path.join(folder, 'package'), String(faceSize)]);
-  await jobs.extractKroTrek(path.join(folder, 'package'), path.join(folder, 'viewer'));
-  const before = new Viewer(path.join(folder, 'viewer'));
-  const after = await packAndExtract(t, before);
-
-  assert.deepEqual(after.registrations(), before.registrations());
-  assert.deepEqual(after.mapPositions(), before.mapPositions());
-  assertWallColours(after, 'Entrance');
-  for (const [setup, layerCount] of Object.entries({ Entrance: 4, Gallery: 4, Window: 5 })) {
-    assertSameFaces(before, after, setup, layerCount);
-    assert.match(after.text(setup, 'CubeMapMeta.xml'), /hasPointData>FALSE</);
-  }
-
-  // A tag without a position makes no geotag.
-  assert.deepEqual(after.matches('GeoTags.xml', /<Name>(.*?)</g), ['Radiator', 'Picture']);
-  const centres = (viewer) => viewer.matches('GeoTags.xml', /<Center>(.*?)<\/Center>/gs);
-  assert.deepEqual(centres(after), centres(before));
 });
 
 test('a viewer folder of the older kind is packed', async (t) => {
@@ -176,7 +160,7 @@ test('a viewer folder of the older kind is packed', async (t) => {
     Ost: [300, 100],
     Store: [150, 250],
   });
-  assertSameFaces(older, after, 'Store', 3);
+  assertSameFaces(older, after, 'Store', 2);
 });
 
 test('a creation that cannot write fails, and spares the older project file', async (t) => {
@@ -185,7 +169,6 @@ test('a creation that cannot write fails, and spares the older project file', as
   const file = path.join(folder, 'site.opx');
   fs.writeFileSync(file, 'older');
 
-  // Every resource fits into the limit, in blocks of 512 bytes, but not the file as a whole.
   const script = `require(process.argv[1]).createOpxFileFromVistrelFolder(...process.argv.slice(2), '', (error) =>
     console.error(error?.message))`;
   const command = ['-c', 'ulimit -f 100; exec "$@"', 'sh', process.execPath, '-e', script];

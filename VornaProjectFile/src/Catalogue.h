@@ -59,7 +59,7 @@ private:
 
     std::map<std::string, Objects, std::less<>> m_kinds;
     std::map<std::pair<std::string, std::string>, uint64_t> m_idsByKindAndName;
-    const Objects m_none;
+    const Objects m_none{};
     Status m_loss;
 
     // Replies list objects in the text order of their ids. Between ids of one length, that is the order of creation.

@@ -2,20 +2,11 @@
 
 #include <InternalUtils/FileDataAccess.h>
 
-#include <Support/FileSizeLimit.h>
 #include <Support/Files.h>
+#include <Support/Limits.h>
 #include <Support/StatusChecks.h>
 
 namespace Testing {
-
-/// Bytes whose period fits no chunk size, so that a misplaced chunk shows.
-inline std::string Pattern(size_t size)
-{
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(i % 251);
-    return bytes;
-}
 
 class FolderTest : public testing::Test
 {

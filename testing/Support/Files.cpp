@@ -39,4 +39,12 @@ void WriteFile(const fs::path& path, std::string_view bytes)
         throw std::runtime_error("Cannot write " + path.string());
 }
 
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    return bytes;
+}
+
 } // namespace Testing

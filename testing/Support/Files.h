@@ -28,4 +28,7 @@ std::string ReadFile(const std::filesystem::path& path);
 /// Creates the missing parent folders. Throws when the file cannot be written.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
+/// Bytes whose period fits no chunk size, so that a misplaced chunk shows.
+std::string Pattern(size_t size);
+
 } // namespace Testing

@@ -2,7 +2,7 @@
 
 #include "OpxVistrelAdaptor/Creation/Repairs.h"
 
-#include <Support/FileSizeLimit.h>
+#include <Support/Limits.h>
 
 #include <sys/stat.h>
 

@@ -3,7 +3,7 @@
 #include <Images/Pictures.h>
 #include <ProjectHierarchy/Markups/MarkupBinder.h>
 #include <Projects/SampleMarkups.h>
-#include <Support/FileSizeLimit.h>
+#include <Support/Limits.h>
 
 #include <cmath>
 

@@ -1,0 +1,92 @@
+#include "AdaptorImpl.h"
+#include "LayerBlob.h"
+#include "OpxVistrelAdaptor/Folder/FaceImages.h"
+#include "Scaling.h"
+#include "ToneMapping.h"
+
+#include <CoreUtils/Print.h>
+#include <ImageIO/Hdr.h>
+
+namespace Tav::Brevo480Vistrel {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace VistrelAdaptorUtils;
+
+/// Added to every pixel of a job of type 0.
+constexpr double ColorOffset[] = {0.01969, 0.010446, 0.013098};
+
+/// Reads the six faces into one list of pixels, as exposure depends on all of them.
+Status ReadPanorama(const PackageFolder& package, const fs::path& layerFolder, const BlobFormat& format,
+                    Samples<float>& panorama)
+{
+    const size_t faceSamples = format.GetSampleCount();
+    std::array<LayerBlob, FaceCount> blobs;
+    for (size_t face = 0; face < blobs.size(); ++face)
+    {
+        TAV_TRY(blobs[face].Open(package, layerFolder / FaceBlobNames[face], format, sizeof(float)));
+        if (blobs[face].GetSampleCount() > faceSamples)
+            return blobs[face].Refuse("it is longer than a face");
+    }
+    panorama.resize(blobs.size() * faceSamples);
+    return ParallelTry(blobs.size(), [&](size_t face) { return blobs[face].Read(&panorama[face * faceSamples]); });
+}
+
+/// Gives the panorama's shared-exponent pixels, and then tone-maps it in place.
+Samples<uint8_t> Expose(const ToneMapper& mapper, std::span<float> panorama)
+{
+    Samples<uint8_t> packed(panorama.size() / 3 * 4);
+    ForEachBlock(panorama.size() / 3, [&](size_t first, size_t end) {
+        for (size_t pixel = first; pixel < end; ++pixel)
+        {
+            const Eigen::Vector3f linear = mapper.ApplyGain(&panorama[3 * pixel]);
+            std::ranges::copy(ImageIO::HdrPackPixel(linear[0], linear[1], linear[2]), &packed[4 * pixel]);
+        }
+        mapper.ToneMap(panorama.subspan(3 * first, 3 * (end - first)));
+    });
+    return packed;
+}
+
+Status WriteFaceOfPanorama(Samples<uint8_t>& panorama, uint8_t channels, int32_t width, const fs::path& setupFolder,
+                           size_t faceIndex, const char* layer)
+{
+    Matrix face;
+    TAV_TRY(face.SetCapacityExternal(TypeInfo::Create<uint8_t>(channels), width, width, 0,
+                                     &panorama[panorama.size() / FaceCount * faceIndex]));
+    return WriteFaceAtAllLevels(face, setupFolder, static_cast<int32_t>(faceIndex), layer);
+}
+
+} // namespace
+
+Status Brevo480VistrelAdaptor::Impl::ProcessHdrColorSetupBlobs(const Path& layerFolder, const SetupMetadata& setup,
+                                                               const PropertyContainer& properties,
+                                                               LayerFaceSizes& faceSizes) const
+{
+    const BlobFormat format = BlobFormat::Of(properties, 3);
+    Samples<uint8_t> hdrPixels, cameraPixels;
+    {
+        // By far the largest buffer: it goes before the encoders take their memory.
+        Samples<float> panorama;
+        TAV_TRY(ReadPanorama(sourceFolder, layerFolder, format, panorama));
+        Print("numElems = %zu\n", panorama.size() / 3);
+
+        const Eigen::Vector3d offset = jobType == 0u ? Eigen::Vector3d(ColorOffset) : Eigen::Vector3d(0, 0, 0);
+        const ToneMapper mapper(panorama, offset, setup.adaptation);
+        Print("avgLogLum = %f\nhdrgain = %f\n", mapper.GetAverageLogLuminance(), mapper.GetGain());
+        hdrPixels = Expose(mapper, panorama);
+        TAV_TRY(GetScaledImage<float>(panorama, 3, cameraPixels));
+    }
+
+    const fs::path setupFolder = targetFolder / setup.folderName;
+    const auto writeFace = [&](size_t face) {
+        TAV_TRY(WriteFaceOfPanorama(cameraPixels, 3, format.width, setupFolder, face, Layer::Camera));
+        return WriteFaceOfPanorama(hdrPixels, 4, format.width, setupFolder, face, Layer::Hdr);
+    };
+    TAV_TRY(ParallelTry(FaceCount, writeFace));
+    faceSizes.emplace(Layer::Camera, format.width);
+    faceSizes.emplace(Layer::Hdr, format.width);
+    return TAV_SUCCESS();
+}
+
+} // namespace Tav::Brevo480Vistrel

@@ -1,0 +1,111 @@
+#include "LayerBlob.h"
+
+#include "Scaling.h"
+
+#include <CoreUtils/Print.h>
+
+#include <limits>
+
+namespace Tav::Brevo480Vistrel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Operation = "Tav::Brevo480Vistrel::Brevo480VistrelAdaptor::Impl::ReadLayerBlob";
+constexpr uintmax_t MaxBlobSize = std::numeric_limits<int32_t>::max();
+
+/// The values of "bufferType". Every other one means float.
+enum BufferType : int32_t
+{
+    UnsignedByte = 1,
+    UnsignedShort = 2,
+    Opaque16Bits = 3,
+    Double = 5
+};
+
+template <class T>
+Status ReadImage(const PackageFolder& package, const fs::path& path, const BlobFormat& format, Matrix& image)
+{
+    LayerBlob blob;
+    TAV_TRY(blob.Open(package, path, format, sizeof(T)));
+    if (format.bufferType == Opaque16Bits)
+        return blob.Refuse("bufferType 3 cannot be converted");
+
+    Samples<T> samples(blob.GetSampleCount());
+    TAV_TRY(blob.Read(samples.data()));
+    Samples<uint8_t> bytes;
+    if constexpr (std::is_same_v<T, uint8_t>)
+        bytes = std::move(samples);
+    else
+        TAV_TRY(GetScaledImage<T>(samples, format.channels, bytes));
+
+    const TypeInfo type = TypeInfo::Create<uint8_t>(static_cast<uint8_t>(format.channels));
+    TAV_TRY(image.SetCapacity(type, format.width, format.width));
+    std::copy_n(bytes.data(), format.GetSampleCount(), image.GetRow(0));
+    return TAV_SUCCESS();
+}
+
+} // namespace
+
+BlobFormat BlobFormat::Of(const PropertyContainer& properties, int32_t channels)
+{
+    return {std::max(properties.GetOr<int32_t>("width"), 0), channels, properties.GetOr<int32_t>("bufferType")};
+}
+
+Status LayerBlob::Open(const PackageFolder& package, const fs::path& path, const BlobFormat& format, size_t sampleSize)
+{
+    if (path.empty())
+        return TAV_FAILURE_IN(Operation, "Invalid BlobFile path");
+    if (!package.Has(path))
+        return TAV_FAILURE_IN(Operation, "BlobFile not found");
+
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    m_path = path;
+    m_sampleSize = sampleSize;
+    m_sampleCount = error ? 0 : size / sampleSize;
+    Print("numElems = %zu\n", m_sampleCount);
+    Print("readFile %s\n", path.c_str());
+
+    m_file.open(path, std::ios::binary);
+    if (error || !m_file)
+        return Refuse("");
+    if (size > MaxBlobSize)
+        return Refuse("it is too large");
+    if (format.width < 1)
+        return Refuse("the layer's width is below 1");
+    if (m_sampleCount < format.GetSampleCount())
+        return Refuse("it is shorter than a face");
+    return TAV_SUCCESS_IN(Operation);
+}
+
+Status LayerBlob::Read(void* samples)
+{
+    if (!m_file.read(static_cast<char*>(samples), static_cast<std::streamsize>(m_sampleCount * m_sampleSize)))
+        return Refuse("");
+    return TAV_SUCCESS_IN(Operation);
+}
+
+Status LayerBlob::Refuse(const std::string& reason) const
+{
+    return TAV_FAILURE_IN(Operation, "Failed to read blob " + m_path.string() + (reason.empty() ? "" : ": ") + reason);
+}
+
+Status ReadImageFromBlob(const PackageFolder& package, const fs::path& path, const BlobFormat& format, Matrix& image)
+{
+    switch (format.bufferType)
+    {
+    case UnsignedByte:
+        return ReadImage<uint8_t>(package, path, format, image);
+    case UnsignedShort:
+    case Opaque16Bits:
+        return ReadImage<uint16_t>(package, path, format, image);
+    case Double:
+        return ReadImage<double>(package, path, format, image);
+    default:
+        return ReadImage<float>(package, path, format, image);
+    }
+}
+
+} // namespace Tav::Brevo480Vistrel

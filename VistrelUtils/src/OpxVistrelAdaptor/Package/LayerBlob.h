@@ -1,0 +1,59 @@
+#pragma once
+
+#include "OpxVistrelAdaptor/Folder/FolderLayout.h"
+#include "PackageFolder.h"
+
+#include <CoreUtils/Matrix.h>
+
+#include <fstream>
+
+namespace Tav::Brevo480Vistrel {
+
+/// The files in a layer's folder, by the number of the face file that each becomes.
+inline constexpr std::array<const char*, VistrelAdaptorUtils::FaceCount> FaceBlobNames{"negx", "posy", "posx",
+                                                                                       "negy", "posz", "negz"};
+
+/// What a layer's properties say about its blobs.
+struct BlobFormat
+{
+    static BlobFormat Of(const PropertyContainer& properties, int32_t channels);
+
+    /// Of a whole face. Cannot overflow.
+    uint64_t GetSampleCount() const { return uint64_t(width) * uint64_t(width) * uint64_t(channels); }
+
+    /// Not negative.
+    int32_t width = 0;
+    int32_t channels = 1;
+    int32_t bufferType = 0;
+};
+
+/// One face of a layer as a package stores it: a bare array of little-endian samples.
+class LayerBlob
+{
+public:
+    /// Announces the blob on standard output. Fails unless it holds at least a whole face, so that no declared size
+    /// is believed before the bytes were seen.
+    Status Open(const PackageFolder& package, const std::filesystem::path& path, const BlobFormat& format,
+                size_t sampleSize);
+
+    /// Without a partial last one.
+    size_t GetSampleCount() const { return m_sampleCount; }
+
+    /// Reads all the samples.
+    Status Read(void* samples);
+
+    /// The failure of a blob that cannot be used.
+    Status Refuse(const std::string& reason) const;
+
+private:
+    std::filesystem::path m_path;
+    std::ifstream m_file;
+    size_t m_sampleSize = 0;
+    size_t m_sampleCount = 0;
+};
+
+/// Reads a blob as a square image of bytes, scaling wider samples down.
+Status ReadImageFromBlob(const PackageFolder& package, const std::filesystem::path& path, const BlobFormat& format,
+                         Matrix& image);
+
+} // namespace Tav::Brevo480Vistrel

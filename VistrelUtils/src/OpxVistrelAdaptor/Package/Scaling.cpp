@@ -1,0 +1,185 @@
+#include "Scaling.h"
+
+#include "Histogram.h"
+
+#include <CoreUtils/Print.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace Tav::Brevo480Vistrel {
+
+namespace {
+
+constexpr const char* Operation = "Tav::Brevo480Vistrel::Brevo480VistrelAdaptor::Impl::GetScaledImage";
+constexpr double NarrowHistogramWidth = 0.66;
+
+template <class T>
+T ZeroIfNan(T sample)
+{
+    return sample == sample ? sample : T{};
+}
+
+/// The clamp-and-scale rule. The product is rounded to the type `Product` before it is cut off.
+template <class Product, class T>
+uint8_t ClampAndScale(T sample)
+{
+    if constexpr (std::is_integral_v<T>)
+        return static_cast<uint8_t>(sample / 257);
+    else
+        return static_cast<uint8_t>(static_cast<Product>(std::min(sample > 0 ? sample : T{0}, T{1})) * 255);
+}
+
+/// The smallest and the largest finite sample.
+template <class T>
+struct Extent
+{
+    T min = std::numeric_limits<T>::max();
+    T max = std::numeric_limits<T>::lowest();
+
+    void Add(T sample)
+    {
+        if (!std::isinf(sample))
+            *this += {sample, sample};
+    }
+
+    void operator+=(const Extent& other)
+    {
+        min = std::min(min, other.min);
+        max = std::max(max, other.max);
+    }
+};
+
+/// Maps an extent onto 0 to 1, unless its length is close to 1 already.
+template <class T>
+struct Normalizer
+{
+    /// Nothing for an extent without a length, or with one beyond single precision.
+    static std::optional<Normalizer> For(const Extent<T>& extent)
+    {
+        const auto range = static_cast<float>(extent.max - extent.min);
+        if (!(range > 0) || std::isinf(range))
+            return std::nullopt;
+        return range >= 0.9 && range <= 1 ? Normalizer{0, 1} : Normalizer{extent.min, range};
+    }
+
+    float operator()(T sample) const { return static_cast<float>(sample - min) / range; }
+
+    T min;
+    float range;
+};
+
+/// One channel of interleaved samples.
+template <class T>
+class Channel
+{
+public:
+    Channel(std::span<const T> samples, size_t index, size_t stride)
+        : m_samples(samples.data()), m_index(index), m_stride(stride), m_count(samples.size() / stride)
+    {}
+
+    /// Gives the width of the histogram, or 0 when the channel is constant.
+    float Measure()
+    {
+        const auto extent = Gather<Extent<T>>([](T sample) { return sample; });
+        m_normalize = Normalizer<T>::For(extent);
+        if (!m_normalize)
+            return 0;
+        m_bounds = Gather<Histogram>(*m_normalize).GetHistogramWidth();
+        m_stretch = Normalizer<float>::For({ClampHistogram((*m_normalize)(extent.min), m_bounds),
+                                            ClampHistogram((*m_normalize)(extent.max), m_bounds)});
+        return m_bounds.high - m_bounds.low;
+    }
+
+    /// Writes this channel's bytes of the pixels from `first` to `end`.
+    void Stretch(size_t first, size_t end, uint8_t* output) const
+    {
+        if (!m_stretch)
+            return Convert(first, end, output, ClampAndScale<T, T>);
+        Convert(first, end, output, [normalize = *m_normalize, bounds = m_bounds, stretch = *m_stretch](T sample) {
+            return ClampAndScale<float>(stretch(ClampHistogram(normalize(ZeroIfNan(sample)), bounds)));
+        });
+    }
+
+private:
+    static float ClampHistogram(float value, const HistogramBounds& bounds)
+    {
+        return std::min(bounds.high, std::max(bounds.low, value));
+    }
+
+    template <class Collector, class Transform>
+    Collector Gather(Transform transform) const
+    {
+        return SumOverBlocks(m_count, [&](size_t first, size_t end) {
+            Collector collector;
+            for (size_t at = first * m_stride + m_index, stop = end * m_stride; at < stop; at += m_stride)
+                collector.Add(transform(ZeroIfNan(m_samples[at])));
+            return collector;
+        });
+    }
+
+    template <class ToByte>
+    void Convert(size_t first, size_t end, uint8_t* __restrict output, ToByte toByte) const
+    {
+        for (size_t at = first * m_stride + m_index; at < end * m_stride; at += m_stride)
+            output[at] = toByte(m_samples[at]);
+    }
+
+    const T* m_samples;
+    size_t m_index;
+    size_t m_stride;
+    size_t m_count;
+    std::optional<Normalizer<T>> m_normalize;
+    HistogramBounds m_bounds;
+    std::optional<Normalizer<float>> m_stretch;
+};
+
+template <class Product, class T>
+void ClampAndScaleAll(std::span<const T> input, uint8_t* output)
+{
+    ForEachBlock(input.size(), [&](size_t first, size_t end) {
+        std::transform(input.data() + first, input.data() + end, output + first,
+                       [](T sample) { return ClampAndScale<Product>(sample); });
+    });
+}
+
+template <class T>
+void ScaleChannels(std::span<const T> input, size_t channelCount, uint8_t* output)
+{
+    std::vector<Channel<T>> channels;
+    for (size_t index = 0; index < channelCount; ++index)
+        channels.emplace_back(input, index, channelCount);
+    Print("done splitting\n");
+
+    if (!std::ranges::all_of(channels, [](Channel<T>& channel) { return channel.Measure() < NarrowHistogramWidth; }))
+        return ClampAndScaleAll<T>(input, output);
+    ForEachBlock(input.size() / channelCount, [&](size_t first, size_t end) {
+        for (const Channel<T>& channel : channels)
+            channel.Stretch(first, end, output);
+    });
+}
+
+} // namespace
+
+template <class T>
+Status GetScaledImage(std::span<const T> input, int32_t channels, Samples<uint8_t>& output)
+{
+    const auto channelCount = static_cast<size_t>(std::max(channels, 1));
+    input = input.first(input.size() - input.size() % channelCount);
+    if (input.empty())
+        return TAV_FAILURE_IN(Operation, "Empty input buffer");
+
+    output.resize(input.size());
+    if (channelCount == 1)
+        ClampAndScaleAll<double>(input, output.data());
+    else
+        ScaleChannels(input, channelCount, output.data());
+    return TAV_SUCCESS_IN(Operation);
+}
+
+template Status GetScaledImage(std::span<const uint16_t>, int32_t, Samples<uint8_t>&);
+template Status GetScaledImage(std::span<const float>, int32_t, Samples<uint8_t>&);
+template Status GetScaledImage(std::span<const double>, int32_t, Samples<uint8_t>&);
+
+} // namespace Tav::Brevo480Vistrel

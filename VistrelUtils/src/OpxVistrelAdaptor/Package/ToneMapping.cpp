@@ -1,0 +1,112 @@
+#include "ToneMapping.h"
+
+#include "Samples.h"
+
+namespace Tav::Brevo480Vistrel {
+
+namespace {
+
+using Eigen::Matrix3d;
+using Eigen::Vector3d;
+
+constexpr size_t UprightFaceCount = 4;
+constexpr float GainTarget = 0.5f;
+constexpr float DarkestMeanWithGain = 1e-6f;
+/// What the log-average luminance is mapped to before compression.
+constexpr double Key = 0.4;
+/// The share of the highest luminance that counts as white.
+constexpr double WhiteFraction = 0.8;
+
+struct Statistics
+{
+    double maxLuminance = 0;
+    double sumOfLogLuminance = 0;
+    Vector3d sumOfUprightColors = Vector3d::Zero();
+
+    void operator+=(const Statistics& other)
+    {
+        maxLuminance = std::max(maxLuminance, other.maxLuminance);
+        sumOfLogLuminance += other.sumOfLogLuminance;
+        sumOfUprightColors += other.sumOfUprightColors;
+    }
+};
+
+double Luminance(const Vector3d& color)
+{
+    return 0.0722 * std::max(color[2], 0.0) + (0.2126 * std::max(color[0], 0.0) + 0.7152 * std::max(color[1], 0.0));
+}
+
+double LinearToSrgb(double linear)
+{
+    return std::clamp(linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055, 0.0, 1.0);
+}
+
+} // namespace
+
+Matrix3d SrgbToXyzMatrix()
+{
+    return Matrix3d{
+        {0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.072175}, {0.0193339, 0.119192, 0.9503041}};
+}
+
+Matrix3d XyzToSrgbMatrix()
+{
+    return Matrix3d{
+        {3.2404542, -1.5371385, -0.4985314}, {-0.969266, 1.8760108, 0.041556}, {0.0556434, -0.2040259, 1.0572252}};
+}
+
+Vector3d LinearToSrgb(const Vector3d& linear)
+{
+    return {LinearToSrgb(linear[0]), LinearToSrgb(linear[1]), LinearToSrgb(linear[2])};
+}
+
+ToneMapper::ToneMapper(std::span<const float> panorama, const Vector3d& offset, const Matrix3d& adaptation)
+    : m_offset(offset), m_adaptation(adaptation)
+{
+    const size_t pixelCount = panorama.size() / 3;
+    const size_t uprightCount = pixelCount / 6 * UprightFaceCount;
+    const Statistics total = SumOverBlocks(pixelCount, [&](size_t first, size_t end) {
+        Statistics block;
+        for (size_t pixel = first; pixel < end; ++pixel)
+        {
+            const Vector3d color = ColorAt(&panorama[3 * pixel]);
+            const double luminance = Luminance(color);
+            block.maxLuminance = std::max(block.maxLuminance, luminance);
+            block.sumOfLogLuminance += std::log(luminance + 1);
+            if (pixel < uprightCount)
+                block.sumOfUprightColors += color;
+        }
+        return block;
+    });
+
+    m_maxLuminance = total.maxLuminance;
+    m_averageLogLuminance = total.sumOfLogLuminance / static_cast<double>(pixelCount);
+    const double strongestMean = total.sumOfUprightColors.maxCoeff() / static_cast<double>(uprightCount);
+    if (strongestMean > DarkestMeanWithGain)
+        m_gain = GainTarget / static_cast<float>(strongestMean);
+}
+
+void ToneMapper::ToneMap(std::span<float> pixels) const
+{
+    const Matrix3d toXyz = SrgbToXyzMatrix() * m_adaptation;
+    const Matrix3d toSrgb = XyzToSrgbMatrix();
+    const double exposure = Key / (std::exp(m_averageLogLuminance) - 1);
+    const double perWhite = 1 / (m_maxLuminance * WhiteFraction);
+
+    for (size_t at = 0; at < pixels.size(); at += 3)
+    {
+        const Vector3d xyz = toXyz * ColorAt(&pixels[at]);
+        Vector3d display = Vector3d::Zero();
+        if (const double luminance = xyz[1]; luminance != 0 && xyz[0] + xyz[1] + xyz[2] != 0)
+        {
+            // Only the luminance is compressed; scaling all three components alike keeps the chromaticity.
+            const double exposed = luminance * exposure, ofWhite = luminance * perWhite;
+            const double compressed = (ofWhite * ofWhite + exposed) / (exposed + 1);
+            display = LinearToSrgb(toSrgb * (xyz * (compressed / luminance)));
+        }
+        for (int channel = 0; channel < 3; ++channel)
+            pixels[at + channel] = static_cast<float>(display[channel]);
+    }
+}
+
+} // namespace Tav::Brevo480Vistrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <span>
+
+namespace Tav::Brevo480Vistrel {
+
+/// Linear sRGB to CIE XYZ and back, both for D65.
+Eigen::Matrix3d SrgbToXyzMatrix();
+Eigen::Matrix3d XyzToSrgbMatrix();
+
+/// The sRGB transfer curve on each component, clamped to 0 to 1.
+Eigen::Vector3d LinearToSrgb(const Eigen::Vector3d& linear);
+
+/// Exposes a panorama of linear colour in two ways: scaled but still linear, and tone-mapped for a plain display.
+///
+/// Pixels are red, green and blue floats. A sample that is not finite counts as 0, except that one of positive
+/// infinity is shown as bright as the brightest pixel.
+class ToneMapper
+{
+public:
+    /// Measures `panorama`: six faces of one size, the four upright ones first. `offset` is added to every pixel.
+    ToneMapper(std::span<const float> panorama, const Eigen::Vector3d& offset, const Eigen::Matrix3d& adaptation);
+
+    /// The mean of ln(1 + luminance).
+    double GetAverageLogLuminance() const { return m_averageLogLuminance; }
+
+    /// The factor that brings the strongest channel of the upright faces' mean colour to 0.5.
+    float GetGain() const { return m_gain; }
+
+    Eigen::Vector3f ApplyGain(const float* pixel) const { return ColorAt(pixel).cast<float>() * m_gain; }
+
+    /// Replaces the pixels by display colours from 0 to 1.
+    void ToneMap(std::span<float> pixels) const;
+
+private:
+    /// While the panorama is being measured, the highest luminance is still 0.
+    Eigen::Vector3d ColorAt(const float* pixel) const
+    {
+        const auto finite = [this](float sample) {
+            return std::isfinite(sample) ? sample : sample > 0 ? m_maxLuminance : 0.0;
+        };
+        return {finite(pixel[0]) + m_offset[0], finite(pixel[1]) + m_offset[1], finite(pixel[2]) + m_offset[2]};
+    }
+
+    Eigen::Vector3d m_offset;
+    Eigen::Matrix3d m_adaptation;
+    double m_maxLuminance = 0;
+    double m_averageLogLuminance = 0;
+    float m_gain = 1;
+};
+
+} // namespace Tav::Brevo480Vistrel

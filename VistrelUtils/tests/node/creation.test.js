@@ -64,7 +64,7 @@ async function packAndExtract(t, viewer) {
 
 /** Compares the full-size faces of a setup. The tolerance allows for the codecs, but not for a turn or a swap. */
 function assertSameFaces(before, after, setup, layerCount) {
-  const isFace = (name) => name.includes(`_${faceSize}.`) && !/hue|range|validity/.test(name);
+  const isFace = (name) => /^(Img|hdr|ir|displayir|scanintensity)_\d_\d\d\./.test(name); // The copies have 3 digits.
   const names = before.list(setup).filter(isFace).map((name) => `${setup}/${name}`);
   assert.equal(names.length, layerCount * faces.length, setup);
 
@@ -121,6 +121,27 @@ test('a project that holds everything survives being extracted, packed and extra
   assertSame((viewer) => viewer.matches('SceneGeoTags.xml', /(<Scene .*?<\/Scene>)/gs).sort());
   assertSame((viewer) => viewer.list('SharedData'));
   assertSame((viewer) => viewer.text('SharedData/Wartung März.txt'));
+});
+
+test('a converted package is packed and extracted', async (t) => {
+  const folder = tempFolder(t);
+  runProgram('make-sample-package', [path.join(folder, 'package'), String(faceSize)]);
+  await jobs.extractKroTrek(path.join(folder, 'package'), path.join(folder, 'viewer'));
+  const before = new Viewer(path.join(folder, 'viewer'));
+  const after = await packAndExtract(t, before);
+
+  assert.deepEqual(after.registrations(), before.registrations());
+  assert.deepEqual(after.mapPositions(), before.mapPositions());
+  assertWallColours(after, 'Entrance');
+  for (const [setup, layerCount] of Object.entries({ Entrance: 3, Gallery: 3, Window: 4 })) {
+    assertSameFaces(before, after, setup, layerCount);
+    assert.match(after.text(setup, 'CubeMapMeta.xml'), /hasPointData>FALSE</);
+  }
+
+  // A tag without a position makes no geotag.
+  assert.deepEqual(after.matches('GeoTags.xml', /<Name>(.*?)</g), ['Radiator', 'Picture']);
+  const centres = (viewer) => viewer.matches('GeoTags.xml', /<[XYZ]>(.*?)</g).map((text) => Number(text) + 0); // No -0.
+  assert.deepEqual(centres(after), centres(before));
 });
 
 test('a viewer folder of the older kind is packed', async (t) => {

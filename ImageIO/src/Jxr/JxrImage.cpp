@@ -89,8 +89,11 @@ bool JxrImage::IsConsistent()
 
 unsigned JxrImage::GetMaxReduction(unsigned wanted) const
 {
-    // jxrlib goes down to one pixel per macroblock. It infers the scale from the reduced size, which is certain only
-    // while neither side has become shorter than the scale.
+    if (GetColorFormat() == CF_RGBE) // jxrlib reduces these to the wrong values.
+        return 0;
+
+    // Otherwise it goes down to one pixel per macroblock. It infers the scale from the reduced size, which is certain
+    // only while neither side has become shorter than the scale.
     unsigned reduction = std::min(wanted, 4u);
     while (std::min(GetWidth(), GetHeight()) < uint64_t{1} << 2 * reduction)
         --reduction;

@@ -107,8 +107,16 @@ TEST(JxrCodec, KeepsDepthsToAFewCentimetres)
         depths.GetRow<float>(0)[at] = 30 + 25 * std::sin(at % 128 * 0.05f) * std::cos(at / 128 * 0.03f);
     const Matrix read = Decoded(Jxr(depths));
     ASSERT_EQ(read.GetTypeSpec(), depths.GetTypeSpec());
+    float largest = 0, sum = 0;
     for (int at = 0; at < 128 * 128; ++at)
-        ASSERT_NEAR(read.GetRow<float>(0)[at], depths.GetRow<float>(0)[at], 0.05f); // 3.6 cm seen
+    {
+        const float error = std::abs(read.GetRow<float>(0)[at] - depths.GetRow<float>(0)[at]);
+        largest = std::max(largest, error);
+        sum += error;
+    }
+    // The finest bits are left out, and this surface is steep: up to 1.25 m from one pixel to the next.
+    EXPECT_LT(largest, 0.1f);
+    EXPECT_LT(sum / (128 * 128), 0.01f);
 }
 
 TEST(JxrCodec, KeepsChannelsWithoutAMeaningInTheirOrder)

@@ -1,0 +1,119 @@
+'use strict';
+
+// What a service that keeps the module loaded for weeks does to it.
+
+const assert = require('node:assert/strict');
+const { spawn, spawnSync } = require('node:child_process');
+const { once } = require('node:events');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test } = require('node:test');
+
+const { conversions, makeInputs, fingerprint } = require('./conversions');
+const { tempFolder, runInChild } = require('./support');
+
+const kinds = Object.keys(conversions);
+
+/** The arguments that make Node run one conversion, and print its error to standard error. */
+function convertInChild(kind, input, output) {
+  const script = `const [, helper, kind, ...paths] = process.argv;
+    require(helper).conversions[kind](...paths).catch((error) => console.error(error.message))`;
+  return ['-e', script, require.resolve('./conversions'), kind, input, output];
+}
+
+test('overlapping jobs give what they give alone, and close their files', async (t) => {
+  const folder = tempFolder(t);
+  const inputs = await makeInputs(folder);
+  const resultOf = async (kind) => {
+    const output = path.join(fs.mkdtempSync(path.join(folder, 'job')), 'output');
+    const { opxfile } = await conversions[kind](inputs[kind], output);
+    return opxfile ? fingerprint((await conversions.project(opxfile, `${output}-viewer`)).dest) : fingerprint(output);
+  };
+  const openFiles = () => fs.readdirSync('/proc/self/fd').length;
+
+  const alone = [];
+  for (const kind of kinds) alone.push(await resultOf(kind));
+  const openAtFirst = openFiles();
+
+  for (let round = 0; round < 3; ++round) {
+    const failing = kinds.map((kind) => assert.rejects(conversions[kind](__filename, path.join(folder, `no-${kind}`))));
+    assert.deepEqual(await Promise.all([...kinds, ...kinds].map(resultOf)), [...alone, ...alone]);
+    await Promise.all(failing);
+    assert.equal(openFiles(), openAtFirst);
+  }
+});
+
+test('the files and the printed lines do not depend on the number of threads', async (t) => {
+  const folder = tempFolder(t);
+  const inputs = await makeInputs(folder);
+  const output = path.join(folder, 'output');
+  for (const kind of ['package', 'project']) {
+    const [one, many] = ['1', '5'].map((OMP_NUM_THREADS) => {
+      fs.rmSync(output, { recursive: true, force: true });
+      const options = { env: { ...process.env, OMP_NUM_THREADS }, encoding: 'utf8' };
+      const { stdout } = spawnSync(process.execPath, convertInChild(kind, inputs[kind], output), options);
+      return [stdout, fingerprint(output)];
+    });
+    assert.match(one[0], /Writing face Image/);
+    assert.deepEqual(many, one);
+  }
+});
+
+test('an extraction whose writes fail part-way names the file', async (t) => {
+  const folder = tempFolder(t);
+  const inputs = await makeInputs(folder);
+  for (const kind of ['package', 'project']) {
+    const output = path.join(folder, `output-${kind}`);
+    const limited = ['-c', 'ulimit -f 60; exec "$@"', 'sh', process.execPath];
+    const child = spawnSync('sh', [...limited, ...convertInChild(kind, inputs[kind], output)], { encoding: 'utf8' });
+    assert.equal(child.status, 0);
+    assert.ok(child.stderr.includes(`${output}/`), child.stderr);
+  }
+});
+
+test('a creation that is killed while it writes the project file leaves the older one', async (t) => {
+  const folder = tempFolder(t);
+  const { viewer } = await makeInputs(folder);
+  const output = path.join(folder, 'output');
+  const file = path.join(output, 'made.opx');
+  fs.mkdirSync(output);
+  fs.writeFileSync(file, 'older');
+
+  const child = spawn(process.execPath, convertInChild('viewer', viewer, output), { stdio: 'ignore' });
+  const watcher = fs.watch(output, (_, name) => name !== 'temp' && child.kill('SIGKILL'));
+  await once(child, 'exit');
+  watcher.close();
+
+  // The signal may come too late, and then the new file must be whole.
+  if (fs.readFileSync(file, 'utf8') !== 'older') await conversions.project(file, path.join(folder, 'again'));
+});
+
+test('neither the end of a worker thread nor process.exit() during a job crashes the process', async (t) => {
+  const folder = tempFolder(t);
+  await makeInputs(folder);
+
+  const main = async (_, helper, inputs) => {
+    const { Worker } = require('node:worker_threads');
+    const startJobs = (from, place, name) => {
+      for (const [kind, convert] of Object.entries(require(from).conversions)) {
+        convert(`${place}/${kind}`, `${place}/${name}-${kind}`);
+      }
+    };
+    const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+    for (const ending of ['', 'process.exit()']) {
+      const worker = new Worker(
+        `(${startJobs})(...${JSON.stringify([helper, inputs, `worker${ending.length}`])});
+         require('node:worker_threads').parentPort.postMessage('started'); ${ending}`,
+        { eval: true },
+      );
+      await require('node:events').once(worker, 'message');
+      await worker.terminate();
+    }
+    startJobs(helper, inputs, 'main');
+    await pause(20);
+    process.exit(7);
+  };
+  const child = runInChild(main, require.resolve('./conversions'), folder);
+  assert.deepEqual([child.status, child.signal, child.stderr], [7, null, '']);
+});

@@ -64,6 +64,12 @@ void ReportTime(const std::string& name, const Comparison& costs, double maxRati
     Report({name, "ms", costs.subject.seconds * 1000, costs.floor.seconds * 1000, maxRatio, floorName});
 }
 
+void ReportMemory(const std::string& name, double bytes, double floorBytes, double maxRatio,
+                  const std::string& floorName)
+{
+    Report({name + ", memory", "MB", bytes / 1e6, floorBytes / 1e6, maxRatio, floorName});
+}
+
 } // namespace Bench
 
 int main(int, char** argv)

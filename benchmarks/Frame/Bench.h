@@ -51,5 +51,7 @@ struct Row
 
 void Report(const Row& row);
 void ReportTime(const std::string& name, const Comparison& costs, double maxRatio, const std::string& floorName);
+void ReportMemory(const std::string& name, double bytes, double floorBytes, double maxRatio,
+                  const std::string& floorName);
 
 } // namespace Bench

@@ -1,0 +1,127 @@
+#include "Frame/BareFaces.h"
+#include "Frame/Jobs.h"
+
+#include <ImageIO/CubemapReader.h>
+#include <ImageIO/CubemapWriter.h>
+#include <Projects/ProjectBuilder.h>
+#include <Projects/SampleProject.h>
+
+#include <omp.h>
+
+namespace fs = std::filesystem;
+using namespace Bench;
+using namespace Tav;
+using Testing::Must;
+
+namespace {
+
+/// A uniform sample project, and the places where it is extracted to and packed again.
+struct RoundTrip
+{
+    RoundTrip(const fs::path& scratch, int setupCount, int faceSize)
+        : project(scratch / (std::to_string(setupCount) + ".opx")), viewer(scratch / std::to_string(setupCount)),
+          packed(scratch / "packed.opx")
+    {
+        Testing::SampleProject{.setupCount = setupCount, .faceSize = faceSize, .uniform = true}.Write(project);
+    }
+
+    Cost Extraction() const { return Extract(project, viewer); }
+    Cost Creation() const { return Pack(viewer, packed); }
+
+    fs::path project, viewer, packed;
+};
+
+// OpenCV has no JPEG XR, so the floors reach the stored layers' codecs through the cube-map container.
+
+Cubemap Decode(const ProjHier::Setup& setup, const char* layer)
+{
+    DataAccessHandle source;
+    Must(setup.GetPanoAccessHandle(layer, source, "rb"));
+    ImageIO::CubemapReader reader;
+    Must(reader.Open(source));
+    Cubemap cube;
+    Must(reader.Read({}, cube));
+    return cube;
+}
+
+void Encode(const Cubemap& cube, const char* imageType)
+{
+    PropertyContainer options;
+    options.Set(ImageIO::Option::ImageType, imageType);
+    Array bytes;
+    Must(ImageIO::CubemapWriter::Write(options, cube, bytes));
+}
+
+Cost TimeOnOneThread(const std::function<void()>& work)
+{
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const Cost cost = Time(work);
+    omp_set_num_threads(threads);
+    return cost;
+}
+
+void ReportExtraction(const RoundTrip& trip)
+{
+    trip.Extraction();
+    const BareFaces faces(trip.viewer / "Setup 1", {"Img", "hdr", "scanintensity", "intensityhue"});
+    const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.project)).at(0);
+    const auto bare = [&] {
+        for (const char* layer : {"camera", "hdr", "scanintensity"})
+            Decode(setup, layer);
+        faces.ResizeAndEncode();
+    };
+    ReportTime("extraction: 2048",
+               Compare(
+                   3, [&] { return trip.Extraction(); }, [&] { return TimeOnOneThread(bare); }),
+               0.6, "one thread decoding, resizing and encoding");
+}
+
+void ReportCreation(const RoundTrip& trip)
+{
+    trip.Creation();
+    BareFaces faces(trip.viewer / "Setup 1", {"Img", "hdr", "scanintensity"});
+    const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.packed)).at(0);
+    const std::pair<Cubemap, const char*> layers[] = {{Decode(setup, "camera"), "jpg"},
+                                                      {Decode(setup, "hdr"), "jxr"},
+                                                      {Decode(setup, "scanintensity"), "jpg"},
+                                                      {Decode(setup, "scandepth"), "jxr"},
+                                                      {Decode(setup, "depthmask"), "png"}};
+    const auto bare = [&] {
+        faces.Decode();
+        for (const auto& [cube, imageType] : layers)
+            Encode(cube, imageType);
+    };
+    ReportTime("creation: 2048",
+               Compare(
+                   3, [&] { return trip.Creation(); }, [&] { return TimeOnOneThread(bare); }),
+               0.6, "one thread decoding and encoding");
+}
+
+/// A limit of 0 leaves the memory out.
+void ReportGrowth(const std::string& large, const RoundTrip& many, const std::string& small, const RoundTrip& few,
+                  double maxTimeRatio, double maxMemoryRatio)
+{
+    for (const auto job : {&RoundTrip::Extraction, &RoundTrip::Creation})
+    {
+        const std::string name = (job == &RoundTrip::Extraction ? "extraction: " : "creation: ") + large;
+        const Comparison costs = Compare(
+            2, [&] { return (many.*job)(); }, [&] { return (few.*job)(); });
+        ReportTime(name, costs, maxTimeRatio, small);
+        if (maxMemoryRatio > 0)
+            ReportMemory(name, costs.subject.peakBytes, costs.floor.peakBytes, maxMemoryRatio, small);
+    }
+}
+
+} // namespace
+
+void Bench::Run(const fs::path& scratch)
+{
+    const RoundTrip one(scratch, 1, BareFaces::Size);
+    ReportExtraction(one);
+    ReportCreation(one);
+    ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 9, 1.3);
+
+    // Every setup lists all others as its neighbours, so four times the setups may take sixteen times as long.
+    ReportGrowth("500 tiny setups", {scratch, 500, 8}, "125 setups", {scratch, 125, 8}, 16, 0);
+}

@@ -20,7 +20,7 @@ PropertyContainer& PropertyContainer::operator=(PropertyContainer other) noexcep
 
 IgnorableStatus PropertyContainer::Set(TextRef name, const TypeInfo& type, const void* value)
 {
-    DataEntry* entry = type.IsValid() && value ? ResolveOrCreate(name.View()) : nullptr;
+    DataEntry* entry = type.IsValid() && value && !name.IsNull() ? ResolveOrCreate(name.View()) : nullptr;
     return entry ? entry->Set(type, value) : TAV_FAILURE("");
 }
 

@@ -16,6 +16,7 @@ TEST(PropertyContainer, PathsCreateParentsButNeverPassThroughValues)
     EXPECT_TRUE(tree.Has("p"));
     EXPECT_OK(tree.Set("/x", 1));
     EXPECT_TRUE(tree.Has(""));
+    EXPECT_EQ(tree.Set(nullptr, 1).GetFunction(), "Tav::PropertyContainer::Set") << "null is not the empty name";
 
     tree.Remove("a/b/c");
     EXPECT_TRUE(tree.Has("a/b"));

@@ -2,6 +2,8 @@
 #include "Jxr/JxrDecoder.h"
 #include "Jxr/JxrEncoder.h"
 
+#include <Support/CapturedOutput.h>
+
 #include <cmath>
 #include <random>
 
@@ -152,6 +154,20 @@ TEST(JxrEncoder, RefusesPixelsThatAreNotWhatTheirLabelSays)
     for (const auto& [type, pixelType] : cases)
         EXPECT_FAILS_WITH(JxrEncoder().Encode({}, Labelled(Filled(type, 16, 16), pixelType), out, 0),
                           "Jxr: Failed to encode.");
+}
+
+TEST(JxrEncoder, SaysHowManyRowsOfAnOversizedImageItKeeps)
+{
+    // Not even one row fits, so the pixels, which are not there, are never read.
+    uint8_t pixel = 0;
+    Matrix image;
+    ASSERT_OK(image.SetCapacityExternal(TypeInfo::Of<uint8_t>(), 2, (1 << 30) + 1, 0, &pixel));
+    Array out;
+    CapturedOutput output;
+    const Status status = JxrEncoder().Encode({}, image, out, 0);
+    EXPECT_EQ(output.Take(), "  -------------------< JxrEncoder Encode WxH 2147483650 > 2^31/8 TOO LARGE TO ENCODE.\n"
+                             "  -------------------< NOTE! JxrEncoder Using reduced height 0 instead of 2\n");
+    EXPECT_FAILS_WITH(status, "Jxr: Failed to encode.");
 }
 
 TEST(JxrEncoder, CanKeepItsOutputInAFile)

@@ -1,5 +1,6 @@
 #include "Helpers.h"
 #include "ImageIO/Hdr.h"
+#include "OpenCV/DeclaredSize.h"
 #include "OpenCV/OpenCVDecoder.h"
 
 #include <Support/CapturedOutput.h>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace Tav::ImageIO {
 namespace {
@@ -145,6 +147,72 @@ TEST(OpenCVDecoder, ReadsProgressiveJpegAndRunLengthRadiance)
     EXPECT_EQ(SizeOf(Decoded(EncodedByOpenCv(".hdr", Noise(CV_32FC3, 4)))), Size(60, 40));
 }
 
+TEST(OpenCVDecoder, DoesNotOpenAFileThatAnUploadNames)
+{
+    const OpenFile secret("not for strangers");
+    for (const char* signature : {"", "RIFF", "v/1\1"})
+    {
+        std::string upload = signature + R"(<VRTDataset rasterXSize="17" rasterYSize="1"><!--)"s;
+        upload.resize(140, ' ');
+        upload += R"(DTED--><VRTRasterBand dataType="Byte" band="1" subClass="VRTRawRasterBand">)"
+                  "<ColorInterp>Gray</ColorInterp><SourceFilename>" +
+                  secret.path.string() + "</SourceFilename></VRTRasterBand></VRTDataset>";
+        Matrix image;
+        EXPECT_FALSE(Decode(upload, {}, image).IsOk()) << PixelsOf(image);
+    }
+}
+
+std::string Number(uint64_t value, size_t width, bool bigEndian = false)
+{
+    const std::string bytes = WithU64At(std::string(8, 0), 0, value).substr(0, width);
+    return bigEndian ? std::string(bytes.rbegin(), bytes.rend()) : bytes;
+}
+
+/// A grey square in one run-length coded strip or tile, of which only the first sixteen pixels are there.
+std::string Tiff(bool bigEndian, size_t word, uint32_t side, uint32_t tileSide = 0)
+{
+    const auto number = [&](uint64_t value, size_t width) { return Number(value, width, bigEndian); };
+    std::map<int, uint64_t> tags{{256, side}, {257, side}, {258, 8}, {259, 32773}, {262, 1}};
+    if (tileSide == 0)
+        tags.insert({{273, 2 * word}, {279, 2}});
+    else
+        tags.insert({{322, tileSide}, {323, tileSide}, {324, 2 * word}, {325, 2}});
+
+    std::string file = (bigEndian ? "MM" : "II") + (word == 4 ? number(42, 2) : number(43, 2) + number(8, 2) + "\0\0"s);
+    file += number(2 * word + 2, word) + "\xF1x" + number(tags.size(), word == 4 ? 2 : 8);
+    for (const auto& [tag, value] : tags)
+        file += number(tag, 2) + number(3, 2) + number(1, word) + number(value, 2) + number(0, word - 2);
+    return file + number(0, word);
+}
+
+TEST(OpenCVDecoder, RefusesFarMorePixelsThanTheBytesCanHold)
+{
+    for (const bool bigEndian : {false, true})
+    {
+        for (const size_t word : {4, 8})
+        {
+            EXPECT_EQ(PixelsOf(Decoded(Tiff(bigEndian, word, 4))), std::string(16, 'x'));
+            Matrix image;
+            EXPECT_FALSE(Decode(Tiff(bigEndian, word, 5000), {}, image).IsOk());
+            EXPECT_TRUE(IsPlausibleTiff(Tiff(bigEndian, word, 4, 256)));
+            EXPECT_FALSE(IsPlausibleTiff(Tiff(bigEndian, word, 4, 16000))) << "the tile alone takes a gigabyte";
+        }
+    }
+
+    // Run-length coded, and over before its first pixel.
+    std::string bmp = EncodedByOpenCv(".bmp", cv::Mat(4, 4, CV_8U, cv::Scalar(1))).replace(30, 1, "\1");
+    bmp.replace(bmp.size() - 16, 2, "\0\1"s);
+    const auto resized = [&](int32_t side) { return bmp.replace(18, 8, Number(side, 4) + Number(-side, 4)); };
+    Matrix image;
+    EXPECT_OK(Decode(resized(50), {}, image));
+    EXPECT_FALSE(Decode(resized(5000), {}, image).IsOk());
+
+    const std::string png = EncodedByOpenCv(".png", cv::Mat::zeros(5000, 5000, CV_8U),
+                                            {cv::IMWRITE_PNG_BILEVEL, 1, cv::IMWRITE_PNG_COMPRESSION, 9});
+    EXPECT_TRUE(IsPlausiblePng(png)) << "no picture packs better";
+    EXPECT_FALSE(IsPlausiblePng(png.substr(0, 1000)));
+}
+
 /// Sends OpenCV's temporary files, and ours, to a folder in which they can be counted.
 class DamagedUpload : public testing::Test
 {
@@ -182,9 +250,9 @@ TEST_F(DamagedUpload, IsRefusedAndLeavesNothingBehind)
         {"one whose run is longer than its row", radiance + "\n-Y 1 +X 8\n\2\2\0\x08\xFF"s + std::string(99, 1)},
         {"one without a size", radiance},
         {"its temporary file stays too", radiance + "\n-Y 60000 +X 60000\nabcd"},
-        {"as does that of any format that is read from a file", "PF\n60000 60000\n-1\nabcdabcd"},
+        {"a format that we do not write", EncodedByOpenCv(".jp2", Noise(CV_8UC3, 256))},
         {"OpenEXR", cut(EncodedByOpenCv(".exr", Noise(CV_32FC3, 4)))},
-        {"the DICOM library aborts", std::string(128, 0) + "DICM"},
+        {"the DICOM library aborts", "v/1\1" + std::string(124, 0) + "DICM"},
     };
     const auto descriptors = CountEntries("/proc/self/fd");
     for (const auto& [fault, bytes] : cases)

@@ -1,5 +1,6 @@
 #include "GuardedDecode.h"
 
+#include "DeclaredSize.h"
 #include "OpenCvAux.h"
 #include "Radiance.h"
 
@@ -17,8 +18,6 @@ namespace Tav::ImageIO {
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr std::string_view JpegSignature = "\xFF\xD8\xFF";
 
 /// A private file that goes with the object. Throws when it cannot be made.
 class TemporaryFile
@@ -41,7 +40,7 @@ private:
     std::string m_path;
 };
 
-/// Some codecs read only files. `cv::imdecode` would make one too, but leaves it behind when it refuses the size.
+/// OpenEXR is read only from files. `cv::imdecode` would make one too, but leaves it behind when it refuses the size.
 cv::Mat DecodeThroughFile(std::string_view bytes, int flags)
 {
     const TemporaryFile file;
@@ -90,6 +89,16 @@ bool IsCompleteJpeg(std::string_view bytes)
     return false;
 }
 
+/// Whether OpenCV would hand the bytes to its DICOM library, which aborts on damaged data, or to GDAL, which takes
+/// them for any of its formats. One of those is a list of other files, whose contents become the pixels.
+bool HasForeignMark(std::string_view bytes)
+{
+    const auto holds = [&](size_t at, std::string_view mark) {
+        return bytes.size() > at && bytes.substr(at).starts_with(mark);
+    };
+    return holds(128, "DICM") || holds(140, "DTED");
+}
+
 } // namespace
 
 cv::Mat GuardedDecode(std::span<const uint8_t> bytes, int flags)
@@ -97,24 +106,29 @@ cv::Mat GuardedDecode(std::span<const uint8_t> bytes, int flags)
     OpenCvAux::KeepToCallingThread();
     CV_Assert(bytes.size() <= std::numeric_limits<int>::max());
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const auto decodeInMemory = [&] {
-        return cv::imdecode(cv::_InputArray(bytes.data(), static_cast<int>(bytes.size())), flags);
+    const auto decodeIf = [&](bool sound) {
+        return sound ? cv::imdecode(cv::_InputArray(bytes.data(), static_cast<int>(bytes.size())), flags) : cv::Mat();
     };
 
-    if (text.starts_with(JpegSignature))
-        return IsCompleteJpeg(text) ? decodeInMemory() : cv::Mat();
-    for (const std::string_view signature : {"\x89PNG\r\n\x1A\n"sv, "II*\0"sv, "MM\0*"sv, "BM"sv})
-    {
-        if (text.starts_with(signature))
-            return decodeInMemory();
-    }
+    if (text.starts_with("\xFF\xD8\xFF"))
+        return decodeIf(IsCompleteJpeg(text));
+    if (text.starts_with("\x89PNG\r\n\x1A\n"))
+        return decodeIf(IsPlausiblePng(text));
+    if (text.starts_with("BM"))
+        return decodeIf(IsPlausibleBmp(text));
+    if (text.starts_with("II*\0"sv) || text.starts_with("MM\0*"sv))
+        return decodeIf(IsPlausibleTiff(text));
     if (Radiance::HasSignature(bytes))
         return DecodeRadiance(bytes);
 
-    // OpenCV would offer anything else with this mark to its DICOM library, which aborts on damaged data.
-    if (text.size() > 128 && text.substr(128).starts_with("DICM"))
+    // OpenCV may pass over the signatures below, and go by such a mark instead.
+    if (HasForeignMark(text))
         return {};
-    return text.starts_with("RIFF") ? decodeInMemory() : DecodeThroughFile(text, flags);
+    if (text.starts_with("II+\0"sv) || text.starts_with("MM\0+"sv))
+        return decodeIf(IsPlausibleTiff(text));
+    if (text.starts_with("v/1\x01"))
+        return DecodeThroughFile(text, flags);
+    return decodeIf(text.starts_with("RIFF"));
 }
 
 } // namespace Tav::ImageIO

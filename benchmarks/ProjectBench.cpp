@@ -64,7 +64,7 @@ Cost TimeOnOneThread(const std::function<void()>& work)
 void ReportExtraction(const RoundTrip& trip)
 {
     trip.Extraction();
-    const BareFaces faces(trip.viewer / "Setup 1", {"Img", "hdr", "scanintensity", "intensityhue"});
+    const BareFaces faces(trip.viewer / "Setup", {"Img", "hdr", "scanintensity", "intensityhue"});
     const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.project)).at(0);
     const auto bare = [&] {
         for (const char* layer : {"camera", "hdr", "scanintensity"})
@@ -80,7 +80,7 @@ void ReportExtraction(const RoundTrip& trip)
 void ReportCreation(const RoundTrip& trip)
 {
     trip.Creation();
-    BareFaces faces(trip.viewer / "Setup 1", {"Img", "hdr", "scanintensity"});
+    BareFaces faces(trip.viewer / "Setup", {"Img", "hdr", "scanintensity"});
     const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.packed)).at(0);
     const std::pair<Cubemap, const char*> layers[] = {{Decode(setup, "camera"), "jpg"},
                                                       {Decode(setup, "hdr"), "jxr"},

@@ -2,11 +2,25 @@
 
 #include "CoreUtils/Print.h"
 
+#include <omp.h>
+
 #include <exception>
 #include <mutex>
 #include <vector>
 
 namespace Tav {
+
+namespace {
+
+/// libgomp's idle threads spin for milliseconds, unless it has more threads than the machine has cores. The spinning
+/// takes those cores from the host, and beside a few busy processes it made a job of small faces nine times slower.
+int TeamSize()
+{
+    const int threads = omp_get_max_threads();
+    return threads > 1 && threads == omp_get_num_procs() ? threads + 1 : threads;
+}
+
+} // namespace
 
 void ParallelFor(size_t count, const std::function<void(size_t)>& task)
 {
@@ -17,7 +31,7 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& task)
     };
     std::vector<Outcome> outcomes(count);
 
-#pragma omp parallel for schedule(dynamic) if (count > 1)
+#pragma omp parallel for schedule(dynamic) num_threads(TeamSize()) if (count > 1)
     for (size_t index = 0; index < count; ++index)
     {
         try

@@ -29,8 +29,9 @@ Status ReadPanorama(const PackageFolder& package, const fs::path& layerFolder, c
         if (blobs[face].GetSampleCount() > faceSamples)
             return blobs[face].Refuse("it is longer than a face");
     }
-    panorama.resize(blobs.size() * faceSamples);
-    return ParallelTry(blobs.size(), [&](size_t face) { return blobs[face].Read(&panorama[face * faceSamples]); });
+    panorama = Samples<float>(blobs.size() * faceSamples);
+    return ParallelTry(blobs.size(),
+                       [&](size_t face) { return blobs[face].Read(&panorama[face * faceSamples], faceSamples); });
 }
 
 /// Gives the panorama's shared-exponent pixels, and then tone-maps it in place.

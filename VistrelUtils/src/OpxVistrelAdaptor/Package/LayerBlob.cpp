@@ -32,18 +32,22 @@ Status ReadImage(const PackageFolder& package, const fs::path& path, const BlobF
     if (format.bufferType == Opaque16Bits)
         return blob.Refuse("bufferType 3 cannot be converted");
 
-    Samples<T> samples(blob.GetSampleCount());
-    TAV_TRY(blob.Read(samples.data()));
-    Samples<uint8_t> bytes;
-    if constexpr (std::is_same_v<T, uint8_t>)
-        bytes = std::move(samples);
-    else
-        TAV_TRY(GetScaledImage<T>(samples, format.channels, bytes));
-
     const TypeInfo type = TypeInfo::Create<uint8_t>(static_cast<uint8_t>(format.channels));
     TAV_TRY(image.SetCapacity(type, format.width, format.width));
-    std::copy_n(bytes.data(), format.GetSampleCount(), image.GetRow(0));
-    return TAV_SUCCESS();
+    if constexpr (std::is_same_v<T, uint8_t>)
+    {
+        return blob.Read(image.GetRow(0), format.GetSampleCount());
+    }
+    else
+    {
+        // Samples beyond the face still count in the histograms.
+        const Samples<T> samples(blob.GetSampleCount());
+        TAV_TRY(blob.Read(samples.data(), samples.size()));
+        Samples<uint8_t> bytes;
+        TAV_TRY(GetScaledImage<T>(samples, format.channels, bytes));
+        std::copy_n(bytes.data(), format.GetSampleCount(), image.GetRow(0));
+        return TAV_SUCCESS();
+    }
 }
 
 } // namespace
@@ -80,9 +84,9 @@ Status LayerBlob::Open(const PackageFolder& package, const fs::path& path, const
     return TAV_SUCCESS_IN(Operation);
 }
 
-Status LayerBlob::Read(void* samples)
+Status LayerBlob::Read(void* samples, size_t count)
 {
-    if (!m_file.read(static_cast<char*>(samples), static_cast<std::streamsize>(m_sampleCount * m_sampleSize)))
+    if (!m_file.read(static_cast<char*>(samples), static_cast<std::streamsize>(count * m_sampleSize)))
         return Refuse("");
     return TAV_SUCCESS_IN(Operation);
 }

@@ -39,8 +39,8 @@ public:
     /// Without a partial last one.
     size_t GetSampleCount() const { return m_sampleCount; }
 
-    /// Reads all the samples.
-    Status Read(void* samples);
+    /// Reads the first `count` samples.
+    Status Read(void* samples, size_t count);
 
     /// The failure of a blob that cannot be used.
     Status Refuse(const std::string& reason) const;

@@ -1,28 +1,32 @@
 #pragma once
 
+#include <CoreUtils/Array.h>
 #include <CoreUtils/Parallel.h>
 
 #include <algorithm>
-#include <memory>
+#include <span>
 #include <vector>
 
 namespace Tav::Brevo480Vistrel {
 
-/// Leaves new elements as it finds them, so that a large buffer is first touched by the threads that fill it.
-template <class T>
-struct UninitializedAllocator
+/// Pixels, row after row, with the channels of each side by side. They are not initialised, so that a large buffer is
+/// first touched by the threads that fill it.
+template <Scalar T>
+class Samples : public std::span<T>
 {
-    using value_type = T;
+public:
+    Samples() = default;
 
-    T* allocate(size_t count) { return std::allocator<T>().allocate(count); }
-    void deallocate(T* data, size_t count) { std::allocator<T>().deallocate(data, count); }
-    void construct(T*) {}
-    bool operator==(const UninitializedAllocator&) const = default;
+    explicit Samples(size_t count)
+    {
+        if (!m_storage.Reserve(TypeInfo::Of<T>(), count))
+            throw std::bad_alloc();
+        std::span<T>::operator=({static_cast<T*>(m_storage.GetData()), count});
+    }
+
+private:
+    Array m_storage;
 };
-
-/// Pixels, row after row, with the channels of each side by side.
-template <class T>
-using Samples = std::vector<T, UninitializedAllocator<T>>;
 
 /// The pixels in one share of parallel work. It is fixed, so that sums do not depend on the number of threads.
 constexpr size_t BlockSize = size_t{1} << 16;

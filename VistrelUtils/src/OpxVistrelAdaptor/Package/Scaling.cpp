@@ -170,7 +170,7 @@ Status GetScaledImage(std::span<const T> input, int32_t channels, Samples<uint8_
     if (input.empty())
         return TAV_FAILURE_IN(Operation, "Empty input buffer");
 
-    output.resize(input.size());
+    output = Samples<uint8_t>(input.size());
     if (channelCount == 1)
         ClampAndScaleAll<double>(input, output.data());
     else

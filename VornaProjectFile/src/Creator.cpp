@@ -112,8 +112,9 @@ Status Creator::Create(const String& path, const String& projectName, uint64_t c
     // The working folder may be one that all users share.
     fs::permissions(scratchFolder, fs::perms::owner_all, error);
 
-    // Better to hear of this now than after all the work.
-    if (!fs::is_directory(destination.parent_path(), error) || fs::is_directory(destination, error))
+    // Better to hear of this now than after all the work. The final rename would put the file in place of a device.
+    const fs::file_status older = fs::status(destination, error);
+    if (!fs::is_directory(destination.parent_path(), error) || (fs::exists(older) && !fs::is_regular_file(older)))
         return TAV_FAILURE("'" + path.str() + "' does not name a file in an existing folder.");
     m_impl = std::move(impl);
     return TAV_SUCCESS();

@@ -2,6 +2,8 @@
 
 #include <Support/Limits.h>
 
+#include <sys/stat.h>
+
 namespace Tav::OpxFile {
 namespace {
 
@@ -109,6 +111,9 @@ TEST_F(Creation, ChecksItsPathsFirstAndKeepsTheFinalTextToItself)
     EXPECT_FALSE(Create(creator, "", folder / "work").IsOk());
     EXPECT_FALSE(Create(creator, folder / "missing/a.opx", folder / "work").IsOk());
     EXPECT_FALSE(Create(creator, folder.Path(), folder / "work").IsOk());
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(Create(creator, folder / "pipe", folder / "work").IsOk());
+    fs::remove(folder / "pipe");
     EXPECT_FALSE(Create(creator, folder / "a.opx", path).IsOk());
     EXPECT_FAILS_WITH(creator.GetProject(project), "No project file is being built.");
     ExpectNothingLeft();

@@ -53,7 +53,8 @@ export function extractVistrelDataWithPassword(
 
 /**
  * Packs a viewer folder into a project file. An older file of that name is replaced only by a complete new one.
- * @param projectFile The file to make; if empty, one named after the project in `outputFolder`.
+ * @param outputFolder Created if it is missing; its parent must exist.
+ * @param projectFile The path of the file to make. It is not taken as relative to `outputFolder`.
  * @param temporaryFolder Where scratch files go; if empty, "temp" in `outputFolder`.
  */
 export function createOpxFileFromVistrelFolder(

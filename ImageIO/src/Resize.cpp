@@ -71,7 +71,8 @@ Status ResizeImage(const Matrix& source, uint64_t size, Matrix& target)
     if (int32_t type = 0; !MatrixTypeToOpenCvMatType(source.GetTypeSpec(), type).IsOk())
         return TAV_FAILURE(UnsupportedType);
 
-    const Matrix input = source; // The target may be the same object.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the target may be the same object.
+    const Matrix input = source;
     TAV_TRY(PrepareTarget(input, input.GetTypeSpec(), size, size, target));
     try
     {

@@ -21,11 +21,12 @@ constexpr float DotsPerInch = 96;
 /// The number of rows to encode: all of them, unless the image is too large.
 uint64_t LimitHeight(uint64_t width, uint64_t height)
 {
-    if (width * height <= JxrMaxPixels)
+    const uint64_t pixels = width * height;
+    if (pixels <= JxrMaxPixels)
         return height;
     const uint64_t reduced = JxrMaxPixels / width;
     Print("  -------------------< JxrEncoder Encode WxH %lld > 2^31/8 TOO LARGE TO ENCODE.\n",
-          static_cast<long long>(width * height));
+          static_cast<long long>(pixels));
     Print("  -------------------< NOTE! JxrEncoder Using reduced height %d instead of %lld\n",
           static_cast<int>(reduced), static_cast<long long>(height));
     return reduced;

@@ -18,7 +18,7 @@ constexpr double NarrowHistogramWidth = 0.66;
 template <class T>
 T ZeroIfNan(T sample)
 {
-    return sample == sample ? sample : T{};
+    return std::isnan(sample) ? T{} : sample;
 }
 
 /// The clamp-and-scale rule. The product is rounded to the type `Product` before it is cut off.

@@ -104,14 +104,11 @@ private:
     // The library would keep a text of the content model, which it builds by recursion, one level for each name.
     void elementDecl(const DTDElementDecl&, bool) override {}
 
-    // A default is copied into every element that lacks the attribute.
-    void attDef(const DTDElementDecl&, const DTDAttDef& attribute, bool) override
-    {
-        if (attribute.getValue())
-            Refuse(u"attribute defaults are not supported");
-    }
+    // Refused before it is read: the library expands the entities in a default without limit, goes through the whole
+    // list for every element, and copies the defaults into each.
+    void startAttList(const DTDElementDecl&) override { Refuse(u"attribute lists are not supported"); }
 
-    // The library counts expansions but not their lengths, and neither while it reads the document type.
+    // The library counts expansions but not their lengths, and takes a large buffer for each level of nesting.
     void entityDecl(const DTDEntityDecl& entity, bool isParameter, bool isIgnored) override
     {
         if (isParameter)

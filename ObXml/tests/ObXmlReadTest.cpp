@@ -101,7 +101,7 @@ TEST_F(ObXmlRead, ABadFileGivesADocumentThatIsNotLoadedAndHarmless)
     for (const char* text : {"", "<a><b></a>", "<a>\xFF</a>", "<a>\x01</a>", "<a>&nbsp;</a>",
                              "<?xml version='1.0' encoding='no-such'?><a/>",
                              // Only a warning.
-                             "<!DOCTYPE a [<!ATTLIST a b CDATA #IMPLIED b CDATA #IMPLIED>]><a/>"})
+                             "<!DOCTYPE a [<!NOTATION n SYSTEM 'x'><!NOTATION n SYSTEM 'x'>]><a/>"})
     {
         error.clear();
         const auto document = Load(text);
@@ -157,14 +157,23 @@ TEST_F(ObXmlRead, ExpandsEntitiesWithinLimits)
     }
     const std::string bombs[] = {
         "<!DOCTYPE r [" + ladder + "]><r>&m;</r>",
-        "<!DOCTYPE r [" + ladder + "<!ATTLIST r v CDATA '&m;'>]><r/>",
-        "<!DOCTYPE r [" + reversedLadder + "<!ATTLIST r v CDATA '&m;'>]><r/>",
+        // Refused where they are declared, in either order.
+        "<!DOCTYPE r [" + ladder + "]><r/>",
+        "<!DOCTYPE r [" + reversedLadder + "]><r/>",
         "<!DOCTYPE r [<!ENTITY a '" + std::string(100000, 'x') + "'>]><r>" + Repeated("&a;", 1000) + "</r>",
         "<!DOCTYPE r [<!ENTITY a 'x'>]><r>" + Repeated("&a;", 20000) + "</r>",
+        "<!DOCTYPE r [<!ENTITY a 'x'>]><r v='" + Repeated("&a;", 20000) + "'/>",
         "<!DOCTYPE r [<!ATTLIST e v CDATA '" + std::string(100000, 'x') + "'>]><r>" + Repeated("<e/>", 1000) + "</r>",
     };
     for (const std::string& bomb : bombs)
         EXPECT_FALSE(Load(bomb)->isLoaded()) << bomb.substr(0, 60);
+}
+
+TEST_F(ObXmlRead, RefusesAnAttributeListBeforeExpandingItsDefaults)
+{
+    // A parser that got as far as the default would complain of the unknown entity.
+    EXPECT_FALSE(Load("<!DOCTYPE r [<!ATTLIST r v CDATA '&unknown;'>]><r/>")->isLoaded());
+    EXPECT_EQ(error, "attribute lists are not supported");
 }
 
 TEST_F(ObXmlRead, DeepNestingDoesNotExhaustTheStack)

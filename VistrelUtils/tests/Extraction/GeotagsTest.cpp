@@ -135,6 +135,20 @@ TEST_F(Geotags, KeepTheirAttachmentsApartAndInsideSharedData)
                        {stemless + ".png", "\x89PNG"}});
 }
 
+TEST_F(Geotags, RenameAttachmentsThatNoFileOrLinkCouldName)
+{
+    const std::string longest = std::string(251, 'n') + ".txt";
+    Attach(longest.c_str(), "", "1");
+    const std::string alike = Attach(longest.c_str(), "", "2");
+    const std::string signedUrl = Attach("A", "", "3", ("http://host/a.pdf?token=" + std::string(300, 't')).c_str());
+    Attach("M\xE4rz\x01.txt", "", "4");
+    Attach("S\xFC.png", "", Encode(MakePicture(8, 4), "jpg"));
+    ASSERT_OK(Extract());
+
+    ExpectAttachments(
+        {{longest, "1"}, {alike + ".txt", "2"}, {signedUrl, "3"}, {"M_rz_.txt", "4"}, {"S_.png", "\x89PNG"}});
+}
+
 TEST_F(Geotags, LinkToFilesThatTheProjectLacks)
 {
     Refer("docs/a.pdf");

@@ -183,6 +183,21 @@ TEST_F(Layers, OfIntensityAreBlankedOnlyByAMaskThatFits)
     EXPECT_EQ(FilesIn("Holed", "mask"), Names{});
 }
 
+TEST_F(Layers, IgnoreSetupMetadataThatLooksLikeEncoderOptions)
+{
+    PropertyContainer metadata;
+    metadata.Set("SubFrame", std::array{0, 0, 4, 4});
+    metadata.Set("PixelType", PixelType::Bgr);
+    metadata.Set("ImageType", 7);
+    metadata.Set("Pyramid", true);
+    for (const ProjHier::Setup& each : {setup, AddShownSetup("Odd", {}, metadata)})
+        AddLayer(each, "scanintensity", Encode(Plain(16, 255), "png"));
+    ASSERT_OK(Extract());
+
+    for (const char* name : {"scanintensity_0_16.JPG", "intensityhue_0_16.jpg", "Img_0_128.JPG"})
+        EXPECT_TRUE(ReadFile(root / "Odd" / name) == ReadFile(root / "S" / name)) << name;
+}
+
 TEST_F(Layers, OfIntensityMustHaveOneBytePerPixel)
 {
     AddLayer(setup, "scanintensity", Encode(Plain(16, 1, Kind::U16), "png"));

@@ -43,9 +43,9 @@ protected:
 
 TEST_F(FaceImages, AreWrittenAtEveryLevelAndAnnouncedInOrder)
 {
-    // Neither an option of another type nor the face's former codec has a say.
+    // Neither the caller's option nor the face's former codec has a say.
     PropertyContainer options;
-    options.Set("ImageType", 7);
+    options.Set("ImageType", "jxr");
     Matrix face = redAndBlue;
     face.GetMetadata().Set("ImageType", "png");
 

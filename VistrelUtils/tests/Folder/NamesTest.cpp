@@ -26,6 +26,9 @@ TEST(FolderNames, AreCleanAndDistinct)
         {{"Name \t\r\n", " 50%", "Süd.1"}, {"Name", " 50_", "Süd.1"}},
         {{"\\/:*?\"<>|'%#\0z"s}, {std::string(13, '_') + 'z'}},
         {{"", ".", ".. ", "../up"}, {"_", "__1", "__1_1", ".._up"}},
+        // XML cannot spell these, so no "dir" or URL would lead to the folder.
+        {{"a\x01", "a\x02", "S\xFC", "cut \xE5\x8C", "\uFFFE\uFFFF"}, {"a_", "a__1", "S_", "cut __", "__"}},
+        {{"a\tb\uFFFD\U0001F4D0"}, {"a\tb\uFFFD\U0001F4D0"}},
     };
     for (auto [names, expected] : cases)
     {

@@ -52,8 +52,7 @@ private:
     Status WriteSitemapsFolderContents(const ProjHier::Project& project, const AssetTable& assets,
                                        const ProjectSetups& setups, ScanIdTable& scanIds) const;
 
-    /// The faces of every layer and CubeMapLod.xml. Takes the encoder options from `meta`, and adds the metadata of
-    /// the HDR and infrared layers to it.
+    /// The faces of every layer and CubeMapLod.xml. Adds the metadata of the HDR and infrared layers to `meta`.
     static Status WriteLayers(const std::filesystem::path& folder, const ProjHier::Setup& setup,
                               VistrelAdaptorUtils::CubemapMeta& meta);
 

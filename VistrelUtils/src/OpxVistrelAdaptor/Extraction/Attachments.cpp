@@ -12,6 +12,8 @@
 #include <InternalUtils/FileDataAccess.h>
 #include <InternalUtils/TextUtils.h>
 
+#include <climits>
+
 namespace Tav::OpxVistrel {
 namespace {
 
@@ -43,6 +45,14 @@ std::string DefaultExtension(const ProjHier::AssetRec& asset)
     if (mimeType == AsInUrl)
         return ExtensionOf(OriginalUrlOf(asset));
     return mimeType < std::size(ByMimeType) ? ByMimeType[mimeType] : "";
+}
+
+/// For a name that is too long for a file. What follows its last dot may be the query of a URL, not an extension.
+std::string ShortName(const std::string& name, uint64_t assetId)
+{
+    constexpr size_t MaxExtensionSize = 16;
+    const std::string extension = ExtensionOf(name);
+    return std::to_string(assetId) + (extension.size() <= MaxExtensionSize ? extension : "");
 }
 
 /// Projects store pictures in any codec, so the name says what they become rather than what they are.
@@ -108,10 +118,12 @@ Status AttachmentWriter::Write(uint64_t assetId, const std::string& linkRef, std
 
     std::string name = ChooseName(asset->second, linkRef);
     if (ExtensionOf(name).empty())
-        name += DefaultExtension(asset->second);
+        name = MakePlainName(name + DefaultExtension(asset->second));
     else if (name == ExtensionOf(name) && PictureTypeOf(name))
         name.insert(0, std::to_string(assetId));
     name = Claim(std::move(name), assetId);
+    if (name.size() > NAME_MAX)
+        name = Claim(ShortName(name, assetId), assetId);
 
     link = GetSharedDataLink(name);
     return WriteAttachment(source, m_root / FileName::SharedData / name);

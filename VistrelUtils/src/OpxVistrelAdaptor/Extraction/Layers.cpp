@@ -69,24 +69,24 @@ Status ReadLayer(const ProjHier::Setup& setup, std::string_view layer, Cubemap& 
 
 /// With `standsInForCamera`, the layer also supplies the files that the missing camera layer would have.
 Status WriteFace(const Matrix& face, const fs::path& folder, int32_t index, std::string_view layer,
-                 const PropertyContainer& options, bool standsInForCamera)
+                 bool standsInForCamera)
 {
     const auto size = static_cast<int32_t>(face.GetNumCols());
-    TAV_TRY(WriteFaceImage(face, options, folder / GetFaceFileName(index, size, layer)));
+    TAV_TRY(WriteFaceImage(face, {}, folder / GetFaceFileName(index, size, layer)));
     if (layer == Layer::Ir)
         return TAV_SUCCESS();
 
     if (layer == Layer::ScanIntensity)
     {
         if (standsInForCamera)
-            TAV_TRY(WriteFaceImage(face, options, folder / GetFaceFileName(index, size, Layer::Camera)));
+            TAV_TRY(WriteFaceImage(face, {}, folder / GetFaceFileName(index, size, Layer::Camera)));
         Matrix hue;
         TAV_TRY(CreateHSVImage(face, hue));
-        TAV_TRY(WriteFaceAtAllLevels(hue, folder, index, Layer::IntensityHue, options));
+        TAV_TRY(WriteFaceAtAllLevels(hue, folder, index, Layer::IntensityHue));
     }
 
-    TAV_TRY(WriteSubSampledImages(face, folder, index, layer, options));
-    return standsInForCamera ? WriteSubSampledImages(face, folder, index, Layer::Camera, options) : TAV_SUCCESS();
+    TAV_TRY(WriteSubSampledImages(face, folder, index, layer));
+    return standsInForCamera ? WriteSubSampledImages(face, folder, index, Layer::Camera) : TAV_SUCCESS();
 }
 
 } // namespace
@@ -151,7 +151,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
 
         TAV_TRY(ParallelTry(FaceCount, [&](size_t index) {
             return WriteFace(cube.GetFace(FaceFileToCubeFace[index]), folder, static_cast<int32_t>(index), layer,
-                             meta.setupMetadata, cameraIsMissing);
+                             cameraIsMissing);
         }));
     }
     return WriteCubemapLodFile(folder / FileName::CubemapLod, faceSizes);

@@ -22,14 +22,6 @@ namespace fs = std::filesystem;
 namespace ImageType = ImageIO::ImageType;
 namespace Option = ImageIO::Option;
 
-/// An entry keeps the type that it was first set with, and the caller's options may hold anything.
-template <class T>
-void Replace(PropertyContainer& options, const char* key, const T& value)
-{
-    options.Remove(key);
-    options.Set(key, value);
-}
-
 /// The caller's options with the encoder settings that the file's extension asks for; none for an unknown one.
 std::optional<PropertyContainer> EncoderOptions(const Matrix& image, PropertyContainer options, std::string_view path)
 {
@@ -38,14 +30,14 @@ std::optional<PropertyContainer> EncoderOptions(const Matrix& image, PropertyCon
         return std::nullopt;
 
     if (type == ImageType::Hdr)
-        Replace(options, Option::PixelType, ImageIO::PixelType::Rgbe);
-    Replace(options, Option::ImageType, type);
-    Replace(options, Option::TypeInfo, image.GetTypeSpec().GetKind());
-    Replace(options, "NumChannels", uint64_t{image.GetNumChannels()});
+        options.Set(Option::PixelType, ImageIO::PixelType::Rgbe);
+    options.Set(Option::ImageType, type);
+    options.Set(Option::TypeInfo, image.GetTypeSpec().GetKind());
+    options.Set("NumChannels", uint64_t{image.GetNumChannels()});
     if (type == ImageType::Png)
-        Replace(options, Option::Quality, int32_t{100});
+        options.Set(Option::Quality, int32_t{100});
     else
-        Replace(options, Option::Quality, 0.8f);
+        options.Set(Option::Quality, 0.8f);
     return options;
 }
 

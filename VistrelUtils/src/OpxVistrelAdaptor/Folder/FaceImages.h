@@ -11,7 +11,7 @@
 namespace Tav::VistrelAdaptorUtils {
 
 /// Announces the file on standard output and encodes the image as its extension says: "jpg", "png" or "hdr", in
-/// either case. `options` go to the encoder.
+/// either case. `options` go to the encoder, which crops on request: never pass an upload's metadata as options.
 Status WriteFaceImage(const Matrix& image, const PropertyContainer& options, const std::filesystem::path& path);
 
 /// Writes `count` smaller copies of a face whose own level of detail is `level`.

@@ -1,5 +1,7 @@
 #include "OpxVistrelAdaptor/Folder/Names.h"
 
+#include <utf8cpp/utf8.h>
+
 #include <algorithm>
 #include <climits>
 #include <unordered_set>
@@ -7,13 +9,25 @@
 namespace Tav::VistrelAdaptorUtils {
 namespace {
 
-using namespace std::string_view_literals;
-
 std::string Underscored(std::string name, std::string_view characters)
 {
     std::replace_if(
         name.begin(), name.end(), [&](char c) { return characters.find(c) != std::string_view::npos; }, '_');
     return name;
+}
+
+/// The XML files name the folders and attachments, and cannot spell these characters.
+std::string WithXmlCharactersOnly(std::string name)
+{
+    for (auto at = name.begin(); (at = utf8::find_invalid(at, name.end())) != name.end();)
+        *at = '_';
+
+    std::u32string characters = utf8::utf8to32(name);
+    const auto isForbidden = [](char32_t c) {
+        return (c < ' ' && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+    };
+    std::replace_if(characters.begin(), characters.end(), isForbidden, U'_');
+    return utf8::utf32to8(characters);
 }
 
 std::string CleanFolderName(const std::string& name)
@@ -60,7 +74,7 @@ std::string MakePlainName(std::string name)
 {
     if (name.find_first_not_of('.') == std::string::npos)
         return "_";
-    return Underscored(std::move(name), "/\\\0"sv);
+    return WithXmlCharactersOnly(Underscored(std::move(name), "/\\"));
 }
 
 std::string GetLastPathComponent(std::string_view path)

@@ -14,7 +14,8 @@ namespace Tav::VistrelAdaptorUtils {
 /// kept first, cleaned names next, and what is left gets "_1" appended until it is free.
 void MakeFolderNamesUnique(std::vector<std::string>& names);
 
-/// A single path component: separators become "_", and so does a name that is empty or only dots.
+/// A single path component that XML can hold: separators, most control characters and bytes that are not UTF-8 become
+/// "_", and so does a name that is empty or only dots.
 std::string MakePlainName(std::string name);
 
 /// What follows the last slash or backslash.

@@ -71,6 +71,8 @@ std::shared_ptr<Array::Storage> Array::Storage::Allocate(uint64_t bytes, uint64_
     if (!RangeFits(alignment, bytes, MaxBytes))
         return nullptr;
     auto storage = std::make_shared<Heap>(bytes, alignment);
+    if (!storage->GetData() && alignment == 0)
+        throw std::bad_alloc();
     return storage->GetData() ? storage : nullptr;
 }
 

@@ -12,7 +12,8 @@ public:
 
     // Each of these gives null when it fails.
 
-    /// A block that is zeroed if `alignment` is not 0, and not initialised otherwise.
+    /// A block that is zeroed if `alignment` is not 0, and not initialised otherwise. A lack of memory for the
+    /// latter is thrown.
     static std::shared_ptr<Storage> Allocate(uint64_t bytes, uint64_t alignment);
 
     /// `count` empty `String` objects.

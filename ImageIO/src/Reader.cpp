@@ -5,6 +5,8 @@
 #include "OptionUtils.h"
 #include "Trailer.h"
 
+#include <CoreUtils/OutOfMemory.h>
+
 #include <vector>
 
 namespace Tav::ImageIO {
@@ -110,7 +112,8 @@ Status Reader::Impl::Open(IfcDataAccess* data, const char* undescribedPyramid)
 Status Reader::Impl::OpenDecoder(ByteRange range, std::shared_ptr<IfcImageDecoder>& out) const
 {
     std::shared_ptr<IfcImageDecoder> opened = CreateDecoder(signature);
-    TAV_TRY(source.IsValid() ? opened->Open(source, flags, range) : opened->Open(buffer, flags, range));
+    TAV_TRY(ThrowIfOutOfMemory(
+        [&] { return source.IsValid() ? opened->Open(source, flags, range) : opened->Open(buffer, flags, range); }));
     out = std::move(opened);
     return TAV_SUCCESS();
 }
@@ -126,7 +129,7 @@ Status Reader::Impl::ReadLevel(PropertyContainer options, Matrix& out, int32_t& 
     // A level is labelled with the pyramid's layout, which need not be the one that its codec gives by itself.
     if (!options.Has(Option::PixelType))
         options.Set(Option::PixelType, pixelType);
-    TAV_TRY(levelDecoder->Decode(options, out));
+    TAV_TRY(ThrowIfOutOfMemory([&] { return levelDecoder->Decode(options, out); }));
 
     // Only JPEG XR can bring shared exponents back; the other codecs were given three plain channels.
     if (pixelType == PixelType::Unknown || (IsSharedExponent(pixelType) && out.GetNumChannels() != 4))
@@ -155,7 +158,7 @@ Status Reader::Read(const PropertyContainer& options, Matrix& out)
 {
     int32_t layout = m_impl->pixelType;
     if (m_impl->decoder)
-        TAV_TRY(m_impl->decoder->Decode(options, out));
+        TAV_TRY(ThrowIfOutOfMemory([&] { return m_impl->decoder->Decode(options, out); }));
     else if (!m_impl->levels.empty())
         TAV_TRY(m_impl->ReadLevel(options, out, layout));
     else

@@ -4,6 +4,8 @@
 #include "PyramidWriter.h"
 #include "Trailer.h"
 
+#include <CoreUtils/OutOfMemory.h>
+
 namespace Tav::ImageIO {
 
 namespace {
@@ -35,7 +37,8 @@ Status Writer::Write(const PropertyContainer& options, const Matrix& image, Arra
     Array metadata;
     TAV_TRY(tree.Serialize(metadata));
 
-    TAV_TRY(encoder->Encode(options, image, out, metadata.GetSize() + sizeof(Trailer)));
+    const uint64_t reserve = metadata.GetSize() + sizeof(Trailer);
+    TAV_TRY(ThrowIfOutOfMemory([&] { return encoder->Encode(options, image, out, reserve); }));
     WriteMetadataAndTrailer(metadata, out);
     return TAV_SUCCESS();
 }

@@ -33,7 +33,8 @@ public:
 
     /// Storage for at least `count` elements. Storage that is large enough is kept, whoever shares it; otherwise the
     /// contents are lost and the size is 0. An alignment that is a multiple of 4 gives aligned, zeroed storage.
-    /// Null when the array holds another type, cannot grow (wrapped or mapped), or memory has run out.
+    /// Null when the array holds another type or cannot grow (wrapped or mapped). A lack of memory throws
+    /// std::bad_alloc, but gives null for aligned storage and texts.
     void* Reserve(const TypeInfo& type, uint64_t count, uint64_t alignment = 0);
 
     /// Sets the number of elements in use, at most the capacity.

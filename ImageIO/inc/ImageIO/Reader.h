@@ -11,6 +11,7 @@ namespace Tav::ImageIO {
 /// Reads a plain image file, or an image or pyramid made by `Writer`.
 ///
 /// A reader serves one thread at a time, and holds a share of what it has opened until it is closed.
+/// It throws std::bad_alloc when memory runs out, so that a failed status always speaks of the data.
 class Reader
 {
 public:

@@ -15,11 +15,11 @@ const conversions = {
   viewer: (input, output) => jobs.createOpxFileFromVistrelFolder(input, output, path.join(output, 'made.opx'), ''),
 };
 
-/** Makes a small input for each conversion in `folder`, under the conversion's name. */
-async function makeInputs(folder) {
+/** Makes an input for each conversion in `folder`, under the conversion's name. */
+async function makeInputs(folder, faceSize = 16, projectOptions = []) {
   const inputs = Object.fromEntries(Object.keys(conversions).map((kind) => [kind, path.join(folder, kind)]));
-  runProgram('make-sample-package', [inputs.package, '16']);
-  runProgram('make-sample-project', [inputs.project, '--face-size', '16']);
+  runProgram('make-sample-package', [inputs.package, faceSize]);
+  runProgram('make-sample-project', [inputs.project, '--face-size', faceSize, ...projectOptions]);
   await conversions.project(inputs.project, inputs.viewer);
   return inputs;
 }

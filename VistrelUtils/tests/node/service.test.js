@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { conversions, makeInputs, fingerprint } = require('./conversions');
+const { conversions, makeInputs, filesOf, fingerprint } = require('./conversions');
 const { tempFolder, runInChild } = require('./support');
 
 const kinds = Object.keys(conversions);
@@ -68,6 +68,31 @@ test('an extraction whose writes fail part-way names the file', async (t) => {
     const child = spawnSync('sh', [...limited, ...convertInChild(kind, inputs[kind], output)], { encoding: 'utf8' });
     assert.equal(child.status, 0);
     assert.ok(child.stderr.includes(`${output}/`), child.stderr);
+  }
+});
+
+test('a job that runs out of memory fails rather than leave a layer out', async (t) => {
+  const folder = tempFolder(t);
+  const inputs = await makeInputs(folder, 1024, ['--uniform', '--setups', '1']);
+  const sizeOf = (output) => filesOf(output).reduce((sum, file) => sum + fs.statSync(file).size, 0);
+
+  // Once the pool's threads are there, the child allows itself so many more megabytes of address space.
+  const script = `const [, helper, megabytes, kind, ...paths] = process.argv;
+    const { conversions } = require(helper);
+    fs.promises.readFile('/proc/self/statm', 'utf8').then((pages) => {
+      child_process.execSync('prlimit --pid ' + process.pid + ' --as=' + (parseInt(pages) * 4096 + megabytes * 2 ** 20));
+      return conversions[kind](...paths);
+    }).catch(() => (process.exitCode = 3))`;
+  const env = { ...process.env, OMP_NUM_THREADS: '1', MALLOC_ARENA_MAX: '1' };
+
+  for (const kind of kinds) {
+    const outcomes = [1000, 12, 20, 28, 36, 44, 60].map((megabytes) => {
+      const output = path.join(folder, `${kind}-${megabytes}`);
+      const args = ['-e', script, require.resolve('./conversions'), megabytes, kind, inputs[kind], output];
+      const { status } = spawnSync(process.execPath, args, { env, stdio: 'ignore' });
+      return status === 0 ? sizeOf(output) : `exit ${status}`;
+    });
+    assert.deepEqual([...new Set(outcomes)], [sizeOf(path.join(folder, `${kind}-1000`)), 'exit 3'], kind);
   }
 });
 

@@ -70,7 +70,7 @@ Status Presentation::Impl::CreateSnapshot(Snapshot& out, const SnapshotRec& mode
     out = snapshot;
     m_record.mSnapshotIds.push_back(record.mSnapshotId);
 
-    const Status committed = Commit();
+    const Status committed = m_holdsBackLists ? TAV_SUCCESS() : Commit();
     m_notifier.NotifySnapshot(ChangeEventType::SnapshotCreated, snapshot);
     return committed;
 }
@@ -84,8 +84,19 @@ Status Presentation::Impl::Commit() const
     return exchange.Send(Command::UpdatePresentation);
 }
 
+Status Presentation::Impl::SendLists()
+{
+    for (const Snapshot& snapshot : m_snapshots)
+        TAV_TRY(snapshot.GetImpl()->Commit());
+    TAV_TRY(Commit());
+    m_holdsBackLists = false;
+    return TAV_SUCCESS();
+}
+
 Status Presentation::Impl::SaveMarkups()
 {
+    if (m_holdsBackLists)
+        TAV_TRY(SendLists());
     if (IsValid())
         for (const Snapshot& snapshot : m_snapshots)
             TAV_TRY(snapshot.GetImpl()->SaveMarkups());
@@ -138,6 +149,12 @@ Status Presentation::CreateSnapshot(Snapshot& out, uint64_t setupId, TextRef nam
         return TAV_FAILURE(NotValid);
     return GetImpl()->CreateSnapshot(
         out, {.mSetupId = setupId, .mLook = look, .mFov = fov, .mName = name.c_str(), .mLayer = layer.c_str()});
+}
+
+void Presentation::HoldBackLists()
+{
+    if (!IsEmpty())
+        GetImpl()->HoldBackLists();
 }
 
 Status Presentation::SaveMarkups()

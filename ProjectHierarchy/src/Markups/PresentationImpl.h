@@ -27,7 +27,12 @@ public:
     Status Commit() const;
     Status SaveMarkups();
 
+    void HoldBackLists() { m_holdsBackLists = true; }
+    bool HoldsBackLists() const { return m_holdsBackLists; }
+
 private:
+    Status SendLists();
+
     /// Empty when memory has run out.
     Snapshot Append(SnapshotRec record);
 
@@ -35,6 +40,7 @@ private:
     uint64_t m_apiVersion;
     PresentationRec m_record;
     std::vector<Snapshot> m_snapshots;
+    bool m_holdsBackLists = false;
     ChangeNotifier m_notifier;
 };
 

@@ -1,5 +1,6 @@
 #include "Markups/Exchange.h"
 #include "Markups/MarkupImpl.h"
+#include "Markups/PresentationImpl.h"
 #include "Markups/SnapshotImpl.h"
 #include "Markups/Views/SnapshotViewContext.h"
 
@@ -105,7 +106,8 @@ Status Snapshot::Impl::AddMarkup(const Markup& markup)
 
     m_markups.push_back(markup);
     m_record.mMarkupIds.push_back(record.mMarkupId);
-    TAV_TRY(Commit());
+    if (const auto owner = GetPresentation(); !owner || !owner->HoldsBackLists())
+        TAV_TRY(Commit());
     m_notifier.NotifyMarkup(ChangeEventType::MarkupAdded, markup);
     return TAV_SUCCESS();
 }

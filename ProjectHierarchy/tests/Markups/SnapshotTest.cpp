@@ -180,5 +180,22 @@ TEST(ChangeListeners, AreCalledOnceEachAsTheListStoodBeforeTheEvent)
     EXPECT_EQ(leaving.events.size(), 1u);
 }
 
+TEST_F(Snapshots, ListsThatAreHeldBackAreSentOnceWithTheSave)
+{
+    presentation.HoldBackLists();
+    Snapshot second = AddSnapshot(presentation);
+    for (Snapshot* owner : {&snapshot, &second, &second})
+        AddMarkup(*owner, ShapeType::Line);
+    EXPECT_THAT(spy->TakeCommands(), Not(testing::ContainsRegex("Update(Snapshot|Presentation)")));
+
+    ASSERT_OK(presentation.SaveMarkups());
+    EXPECT_THAT(spy->TakeCommands(), testing::StartsWith("UpdateSnapshot UpdateSnapshot UpdatePresentation"));
+    AddMarkup(second, ShapeType::Text);
+
+    const MarkupBinder stored = FinalizeAndReopen();
+    EXPECT_EQ(SnapshotAt(stored, 0, 0).GetMarkupCount(), 1u);
+    EXPECT_EQ(SnapshotAt(stored, 0, 1).GetMarkupCount(), 3u);
+}
+
 } // namespace
 } // namespace Tav::ProjHier::Markups

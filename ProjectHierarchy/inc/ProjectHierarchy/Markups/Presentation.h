@@ -22,6 +22,11 @@ public:
     Status CreateSnapshot(Snapshot& out, uint64_t setupId, TextRef name, TextRef layer, const Pnt3Dbl& look,
                           double fov);
 
+    /// Each new snapshot or markup makes its owner send the whole list of its ids, so thousands of them take minutes.
+    /// After this call the lists wait for the next `SaveMarkups`, and until then the project lists none of the new
+    /// ones.
+    void HoldBackLists();
+
     /// Saves the changed markups, snapshot by snapshot, and stops after the first snapshot with a failure.
     Status SaveMarkups();
 };

@@ -131,6 +131,7 @@ Status CreateSetupMarkups(const ProjHier::Setup& setup, MarkupBinder& binder, co
 
     Presentation presentation;
     binder.CreatePresentation(presentation, "Presentation").IgnoreFailure();
+    presentation.HoldBackLists();
     for (const ObXmlNodePtr& snapshot : root->getChildren(Xml::Snapshot))
         CreateSnapshot(presentation, setup.GetId(), *snapshot);
     presentation.SaveMarkups().IgnoreFailure();

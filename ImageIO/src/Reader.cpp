@@ -1,6 +1,7 @@
 #include "ImageIO/Reader.h"
 
 #include "Codecs.h"
+#include "Jxr/JxrDecoder.h"
 #include "MemoryDataAccess.h"
 #include "OptionUtils.h"
 #include "Trailer.h"
@@ -188,6 +189,12 @@ uint64_t Reader::GetHeight() const
 uint64_t Reader::GetLevelCount() const
 {
     return m_impl->levels.size();
+}
+
+bool IsJpegXr(const DataAccessHandle& source)
+{
+    uint32_t signature = 0;
+    return source.IsValid() && ReadValue(*source.Get(), 0, signature) && signature == JxrDecoder::Signature;
 }
 
 } // namespace Tav::ImageIO

@@ -87,6 +87,13 @@ bool ImpCubeFaceReader::Read(const std::string& path)
     }
 }
 
+int ImpCubeFaceReader::PeekFaceSize(const std::string& path)
+{
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    ImpCubeFaceReader reader;
+    return reader.ReadHeader(file.get()) ? reader.GetHeader().faceSize : 0;
+}
+
 bool ImpCubeFaceReader::ReadHeader(std::FILE* file)
 {
     static_assert(sizeof(PlaneLocation) == 12, "It is read as it lies in the file.");

@@ -40,4 +40,7 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+/// Whether a `Reader` would hand the data to jxrlib, which damaged data can crash.
+bool IsJpegXr(const DataAccessHandle& source);
+
 } // namespace Tav::ImageIO

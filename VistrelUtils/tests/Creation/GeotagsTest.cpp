@@ -1,5 +1,7 @@
 #include "CreationTest.h"
 
+#include <Support/Limits.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,6 +134,25 @@ TEST_F(Tags, SetupsOfOneNameTakeItsScenesInTurn)
     Write("SceneGeoTags.xml", Element("s", scenes + "<Scene Name='A'/>"));
     ASSERT_OK(Pack());
     EXPECT_EQ(VisibleFrom(0).size(), 2u);
+}
+
+TEST_F(Tags, JpegXrIsStoredOnlyUnderANameThatNoExtractionDecodes)
+{
+    const std::string jxr = Encode(MakePicture(16, 16), "jxr");
+    for (const char* name : {"a.jpeg", "b.jpg", "c.jxr", "d.png"})
+        Write(fs::path("SharedData") / name, jxr);
+    ASSERT_OK(Pack());
+    EXPECT_THAT(AssetContents(),
+                ElementsAre(Pair("a.jpeg", ""), Pair("b.jpg", ""), Pair("c.jxr", jxr), Pair("d.png", "")));
+    EXPECT_THAT(printed, HasSubstr("Failed to copy Asset file " + (root / "SharedData/b.jpg").string()));
+}
+
+TEST_F(Tags, AnAttachmentThatCannotBeStoredFailsTheJob)
+{
+    Write("SharedData/film.mp4", std::string(20000, 'x'));
+    const FileSizeLimit limit(8000);
+    EXPECT_THAT(Pack().GetMessage(), HasSubstr("Failed to write " + file.string()));
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(Tags, NoAttachmentComesFromOutsideTheFolder)

@@ -118,6 +118,14 @@ TEST_F(Layers, AFaceThatClaimsMorePixelsThanItHoldsIsNotDecoded)
     EXPECT_THAT(printed, HasSubstr("Failed to decode image for layer camera\n"));
 }
 
+TEST_F(Layers, AFaceInJpegXrIsNotDecoded)
+{
+    AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".JPG")});
+    WritePictures("A/", ".JPG", "jxr");
+    ASSERT_OK(Pack());
+    EXPECT_THAT(printed, HasSubstr("Failed to decode image for layer camera\n"));
+}
+
 TEST_F(Layers, PointFilesAreCopiedAndGiveTheDepthAtTheSizeOfTheMask)
 {
     AddScannedSetup(20);
@@ -162,18 +170,43 @@ TEST_F(Layers, APixelWhoseRangeIsNoDistanceHasNoDepth)
 
 TEST_F(Layers, AnImpossibleMaskWidthFailsTheDepthStep)
 {
-    // The last is 4096, which a file of this size could not hold.
+    // The last is 2049, which takes larger point files than these, however long the mask is.
     const std::pair<const char*, size_t> cases[] = {
-        {"\0\0\0\0", 0}, {"\0\0\x40\x01", 40000}, {"\xFF\xFF\xFF\xFF", 0}, {"\0\0\x10\0", 1000}};
-    for (const auto& [width, padding] : cases)
+        {"\0\0\0\0", 0}, {"\0\0\x40\x01", 200'000'000}, {"\xFF\xFF\xFF\xFF", 0}, {"\0\0\x08\x01", 1'500'000}};
+    for (const auto& [width, pointFileSize] : cases)
     {
-        AddScannedSetup(16);
-        Write("A/Img_0_1024.PNG", std::string(16, 'x').append(width, 4).append(padding, 'x'));
+        AddScannedSetup(16, "Alt_");
+        WriteFaces("A/Alt_", "_1024.DAT", [](int) { return "points"; });
+        Write("A/Img_0_1024.PNG", std::string(16, 'x').append(width, 4).append(40000, 'x'));
+        fs::resize_file(root / "A/Pnt_0_1024.DAT", pointFileSize); // Not listed, and so not copied.
         ASSERT_OK(Pack());
         EXPECT_THAT(printed, HasSubstr("Img_0_1024.PNG gives the faces an impossible width"));
         EXPECT_FALSE(ReachedTheMarkups());
         EXPECT_TRUE(ReadLayer(setups[0], "scandepth").IsEmpty());
     }
+}
+
+TEST_F(Layers, ALargePointFaceIsReadOnlyFromFilesOfSomeSize)
+{
+    AddScannedSetup(16);
+    PointFile hollow = MakeSampleFace(scan, 3);
+    hollow.faceSize = 4096;
+    Write("A/Pnt_3_1024.DAT", EncodePointFile(hollow));
+    ASSERT_OK(Pack());
+    EXPECT_THAT(printed, HasSubstr("Pnt_3_1024.DAT gives the faces an impossible width: 4096\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("Reading Cube face")));
+
+    fs::resize_file(root / "A/Pnt_3_1024.DAT", 6 << 20);
+    ASSERT_OK(Pack());
+    EXPECT_EQ(ReadLayer(setups[0], "scandepth").GetFaceSize(), 16u);
+}
+
+TEST_F(Layers, AListThatNamesNoPointFilesCountsAsHavingNone)
+{
+    AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "Img_", ".JPG")});
+    WritePictures("A/Img_", ".JPG", "jpg");
+    ASSERT_OK(Pack());
+    EXPECT_THAT(printed, HasSubstr("check setup has dat file \nWritng Markups\n"));
 }
 
 TEST_F(Layers, PointFilesOutsideTheFolderAreNotRead)

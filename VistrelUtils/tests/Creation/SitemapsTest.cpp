@@ -123,6 +123,9 @@ TEST_F(Sitemaps, AnImageOutsideTheFolderIsLeftOutAndADamagedOneEndsTheJob)
     Write("SiteMap.png", std::string(100, 'x'));
     EXPECT_FALSE(Pack().IsOk());
     EXPECT_THAT(printed, testing::EndsWith("status = 0\n"));
+
+    Write("SiteMap.png", Encode(picture, "jxr"));
+    EXPECT_FAILS_WITH(Pack(), "A picture in a viewer folder cannot be JPEG XR.");
 }
 
 } // namespace

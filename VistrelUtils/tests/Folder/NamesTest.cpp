@@ -37,6 +37,14 @@ TEST(FolderNames, AreCleanAndDistinct)
     }
 }
 
+TEST(FolderNames, StopGrowingWhereNoFolderCouldHaveThem)
+{
+    std::vector<std::string> names(500, "A");
+    MakeFolderNamesUnique(names);
+    EXPECT_EQ(names[127].size(), 255u);
+    EXPECT_EQ(names.back().size(), 257u);
+}
+
 TEST(LinkFileName, IsWhatFollowsTheLastSeparatorOfAnyPlatform)
 {
     std::string name;

@@ -35,6 +35,9 @@ public:
     bool Read(const std::string& path);
     bool Read(const std::string& folder, int face, int n);
 
+    /// The face size in a file's header, or 0 when it has none that can be read. Prints nothing.
+    static int PeekFaceSize(const std::string& path);
+
     // The steps of `Read`, which calls `Start` after the first.
     bool ReadHeader(std::FILE* file);
     bool ReadRangeBits(std::FILE* file);

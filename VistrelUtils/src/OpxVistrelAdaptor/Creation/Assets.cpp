@@ -1,11 +1,13 @@
 #include "OpxVistrelAdaptor/Creation/Assets.h"
 
 #include "OpxVistrelAdaptor/Creation/CopyResource.h"
+#include "OpxVistrelAdaptor/Folder/FaceImages.h"
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
 #include "OpxVistrelAdaptor/Folder/GeotagsXml.h"
 #include "OpxVistrelAdaptor/Folder/Names.h"
 
 #include <CoreUtils/Print.h>
+#include <ImageIO/Reader.h>
 #include <InternalUtils/AssetType.h>
 
 #include <algorithm>
@@ -16,6 +18,13 @@ namespace {
 
 using namespace ProjHier;
 using namespace VistrelAdaptorUtils;
+
+/// An extraction would decode such an attachment, and by then the project's checksums would vouch for it.
+bool IsDisguisedJpegXr(const std::string& name, const DataAccessHandle& file)
+{
+    // A name that comes out without an extension is given that of a picture.
+    return (PictureTypeOf(name) || ExtensionOf(MakePlainName(name)).empty()) && ImageIO::IsJpegXr(file);
+}
 
 bool StoreAsset(const InputFolder& sharedData, const Project& project, AssetRec& asset)
 {
@@ -37,7 +46,7 @@ bool StoreAsset(const InputFolder& sharedData, const Project& project, AssetRec&
         Print("Failed to create data access handle for asset %s\n", (sharedData / name).c_str());
         return false;
     }
-    if (!CopyResource(source, target).IsOk())
+    if (IsDisguisedJpegXr(name, source) || !CopyResource(source, target).IsOk())
     {
         Print("Failed to copy Asset file %s content to Opx\n", (sharedData / name).c_str());
         return false;

@@ -20,8 +20,12 @@ using namespace VistrelAdaptorUtils;
 
 constexpr uint64_t MaxWidth = 16384;
 
-/// At one bit per pixel, deflated as far as that goes.
-constexpr uint64_t MaxPngPixelsPerByte = 8 * 1032;
+/// Faces of this width do no harm, however little data is behind them.
+constexpr uint64_t HarmlessWidth = 2048;
+
+/// A scan spends a few bytes on each point, so this leaves room for one that saw next to nothing. A file made of
+/// zeros would have some kilobytes stand for gigabytes.
+constexpr uint64_t MaxPixelsPerPointFileByte = 16;
 
 /// Gives the pixels row after row, all 0.
 template <class T>
@@ -58,10 +62,10 @@ Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width,
     return WriteFaces(depth, ImageIO::ImageType::Jxr, depthTarget);
 }
 
-/// `maxPixels` is how many pixels the file that gives the width has room for.
+/// `maxPixels` is how many pixels a face has data for.
 Status CheckWidth(uint64_t width, uint64_t maxPixels, const fs::path& source)
 {
-    if (width == 0 || width > MaxWidth || (width > PointFileSize && width * width > maxPixels))
+    if (width == 0 || width > MaxWidth || (width > HarmlessWidth && width * width > maxPixels))
         return TAV_FAILURE(source.string() + " gives the faces an impossible width: " + std::to_string(width));
     return TAV_SUCCESS();
 }
@@ -86,13 +90,29 @@ uint32_t ReadPngWidth(const DataAccessHandle& png)
     return uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
 }
 
-/// The point reader opens its files by itself.
-bool MayReadPointFiles(const InputFolder& folder)
+/// How many pixels of a face the six point files can account for.
+uint64_t MaxPixelsOfPointFiles(const InputFolder& folder)
+{
+    uint64_t bytes = 0;
+    for (int32_t face = 0; face < FaceCount; ++face)
+        if (const std::string name = GetPointFileName(face); folder.HasFile(name))
+            bytes += fs::file_size(folder / name);
+    return bytes / FaceCount * MaxPixelsPerPointFileByte;
+}
+
+/// The point reader opens its files by itself, and inflates as much as their headers ask for. It also reports those
+/// that are missing or damaged.
+Status CheckPointFiles(const InputFolder& folder, uint64_t maxPixels)
 {
     for (int32_t face = 0; face < FaceCount; ++face)
-        if (const std::string name = GetPointFileName(face); folder.HasEntry(name.c_str()) && !folder.HasFile(name))
-            return false;
-    return true;
+    {
+        const std::string name = GetPointFileName(face);
+        if (folder.HasEntry(name.c_str()) && !folder.HasFile(name))
+            return TAV_FAILURE("");
+        if (const int width = ImpCubeFaceReader::PeekFaceSize(folder / name))
+            TAV_TRY(CheckWidth(width, maxPixels, folder / name));
+    }
+    return TAV_SUCCESS();
 }
 
 /// Depth first. Empty when there is none.
@@ -141,10 +161,12 @@ Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
     const uint32_t claimedWidth = ReadPngWidth(maskFile);
     const auto width = static_cast<int>(claimedWidth);
     Print("width = %d\n", width);
-    TAV_TRY(CheckWidth(claimedWidth, maskFile->GetSize() * MaxPngPixelsPerByte, folder / maskName));
+    const uint64_t maxPixels = MaxPixelsOfPointFiles(folder);
+    TAV_TRY(CheckWidth(claimedWidth, maxPixels, folder / maskName));
+    TAV_TRY(CheckPointFiles(folder, maxPixels));
 
     ImpCubeMapReader points;
-    if (!MayReadPointFiles(folder) || !points.Read(pointFolder, PointFileSize))
+    if (!points.Read(pointFolder, PointFileSize))
         return TAV_FAILURE("");
 
     return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {

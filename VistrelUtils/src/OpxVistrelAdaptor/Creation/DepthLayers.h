@@ -8,7 +8,7 @@
 
 namespace Tav::OpxVistrel {
 
-/// From the point files, at the size of the first mask image.
+/// From the point files, at the size of the first mask image. Fails for a size out of all proportion to those files.
 Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup);
 
 /// From the range and validity files of a converted package. What they lack is 0, and without any range file there

@@ -1,13 +1,13 @@
 #include "OpxVistrelAdaptor/Creation/ImageLayers.h"
 
 #include "OpxVistrelAdaptor/Creation/Numbers.h"
+#include "OpxVistrelAdaptor/Creation/ReadPicture.h"
 #include "OpxVistrelAdaptor/Folder/CubemapMetaXml.h"
 
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <ImageIO/CubemapWriter.h>
 #include <ImageIO/Hdr.h>
-#include <ImageIO/Reader.h>
 
 #include <sstream>
 
@@ -31,17 +31,10 @@ Status DecodeCubeFace(const InputFolder& folder, const std::string& fileName, Ma
         return TAV_SUCCESS();
 
     Matrix image;
-    {
-        Reader reader;
-        TAV_TRY(reader.Open(file));
-        TAV_TRY(reader.Read({}, image));
-    }
+    TAV_TRY(ReadPicture(file, image));
     if (isHdr && image.GetTypeSpec().GetKind() == Kind::F32 &&
         image.GetMetadata().GetOr(Option::PixelType, PixelType::Unknown) == PixelType::Bgr)
         return HdrFloatToBGRE(image, face);
-
-    // A codec that the file names for itself would win over the layer's.
-    image.GetMetadata().Remove(Option::ImageType);
     face = std::move(image);
     return TAV_SUCCESS();
 }

@@ -1,11 +1,11 @@
 #include "OpxVistrelAdaptor/Creation/Sitemaps.h"
 
 #include "OpxVistrelAdaptor/Creation/Numbers.h"
+#include "OpxVistrelAdaptor/Creation/ReadPicture.h"
 #include "OpxVistrelAdaptor/Folder/SitesInfoXml.h"
 #include "OpxVistrelAdaptor/Folder/SplitStream.h"
 #include "OpxVistrelAdaptor/Folder/WriteFailure.h"
 
-#include <ImageIO/Reader.h>
 #include <ImageIO/Writer.h>
 #include <InternalUtils/AssetType.h>
 #include <ProjectHierarchy/Asset.h>
@@ -78,7 +78,7 @@ void UpdateSetup2dPosesMetadata(const CreatedSetups& setups, const ObXmlNode& ma
 /// numbers here, so the pixels that it lists under the old ones would end up at the wrong corners.
 void RemoveFormerEntries(PropertyContainer& metadata)
 {
-    std::vector<std::string> names{SitemapKey::SetupPositions, SetupIdsKey, ImageIO::Option::ImageType};
+    std::vector<std::string> names{SitemapKey::SetupPositions, SetupIdsKey};
     for (const auto& entry : metadata)
         if (std::string_view(entry.GetName()).starts_with(SitemapKey::FencePixels))
             names.push_back(entry.GetName());
@@ -99,11 +99,8 @@ Status CreateImageAsset(const InputFolder& folder, const std::string& fileName, 
     TAV_TRY(Asset::Create(project, asset));
     assetId = asset.AssetId;
 
-    ImageIO::Reader reader;
     Matrix image;
-    reader.Open(source).IgnoreFailure(); // The read reports it.
-    TAV_TRY(reader.Read({}, image));
-    reader.Close();
+    TAV_TRY(ReadPicture(source, image));
     RemoveFormerEntries(image.GetMetadata());
     UpdateSetup2dPosesMetadata(setups, map, image.GetMetadata());
 

@@ -27,14 +27,6 @@ std::string OriginalUrlOf(const ProjHier::AssetRec& asset)
     return asset.AssetMetadata.GetOr<std::string>(GeotagKey::AssetUrl);
 }
 
-/// With its dot, even if that begins the file name.
-std::string ExtensionOf(std::string_view path)
-{
-    const std::string name = GetLastPathComponent(path);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos || name == "." || name == ".." ? "" : name.substr(dot);
-}
-
 /// For a name without an extension. May be empty as well.
 std::string DefaultExtension(const ProjHier::AssetRec& asset)
 {
@@ -53,17 +45,6 @@ std::string ShortName(const std::string& name, uint64_t assetId)
     constexpr size_t MaxExtensionSize = 16;
     const std::string extension = ExtensionOf(name);
     return std::to_string(assetId) + (extension.size() <= MaxExtensionSize ? extension : "");
-}
-
-/// Projects store pictures in any codec, so the name says what they become rather than what they are.
-std::optional<ImageFileType> PictureTypeOf(const std::string& name)
-{
-    const std::string extension = ExtensionOf(name);
-    if (extension == ".png")
-        return ImageFileType::Png;
-    if (extension == ".jpg" || extension == ".jpeg")
-        return ImageFileType::Jpeg;
-    return std::nullopt;
 }
 
 Status CopyToFile(const DataAccessHandle& source, const fs::path& path)

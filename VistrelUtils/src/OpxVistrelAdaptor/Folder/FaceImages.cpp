@@ -2,6 +2,7 @@
 
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
 #include "OpxVistrelAdaptor/Folder/LevelsOfDetail.h"
+#include "OpxVistrelAdaptor/Folder/Names.h"
 #include "OpxVistrelAdaptor/Folder/WriteFailure.h"
 
 #include <CoreUtils/Parallel.h>
@@ -13,7 +14,6 @@
 #include <InternalUtils/TextUtils.h>
 
 #include <cstring>
-#include <optional>
 
 namespace Tav::VistrelAdaptorUtils {
 namespace {
@@ -134,6 +134,16 @@ Status CreateHSVImage(const Matrix& scanIntensity, Matrix& hueImage)
 Status ResizeFaceImage(const Matrix& source, Matrix& target, int32_t size)
 {
     return ImageIO::ResizeImage(source, size, target);
+}
+
+std::optional<ImageFileType> PictureTypeOf(const std::string& name)
+{
+    const std::string extension = ExtensionOf(name);
+    if (extension == ".png")
+        return ImageFileType::Png;
+    if (extension == ".jpg" || extension == ".jpeg")
+        return ImageFileType::Jpeg;
+    return std::nullopt;
 }
 
 Status WriteImageFile(const Matrix& image, const fs::path& path, ImageFileType type)

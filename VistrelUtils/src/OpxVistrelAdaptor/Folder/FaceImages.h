@@ -3,6 +3,7 @@
 #include <CoreUtils/Matrix.h>
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 // The image files of a viewer folder. Callers make and write the six faces of a layer in one `ParallelTry`, which
@@ -37,6 +38,10 @@ enum class ImageFileType
     Jpeg,
     Png
 };
+
+/// What an attachment of this name becomes when it is extracted, whichever codec the project stores it in. None for
+/// one that is copied as it is.
+std::optional<ImageFileType> PictureTypeOf(const std::string& name);
 
 /// Writes a picture that is no face, such as a site map, and prints nothing.
 Status WriteImageFile(const Matrix& image, const std::filesystem::path& path, ImageFileType type);

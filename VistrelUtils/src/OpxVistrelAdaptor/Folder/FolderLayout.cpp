@@ -18,7 +18,7 @@ constexpr LayerExtension LayerExtensions[] = {
     {Layer::IntensityHue, ".jpg"}, {Layer::Range, ".rng"},         {Layer::Validity, ".vld"},
 };
 
-std::string_view ExtensionOf(std::string_view layer)
+std::string_view ExtensionOfLayer(std::string_view layer)
 {
     for (const LayerExtension& entry : LayerExtensions)
         if (entry.layer == layer)
@@ -35,7 +35,7 @@ std::string NumberedName(std::string_view prefix, int32_t faceIndex, int32_t siz
 
 std::string GetFaceFileName(int32_t faceIndex, int32_t faceSize, std::string_view layer)
 {
-    return NumberedName(layer == Layer::Camera ? CameraPrefix : layer, faceIndex, faceSize, ExtensionOf(layer));
+    return NumberedName(layer == Layer::Camera ? CameraPrefix : layer, faceIndex, faceSize, ExtensionOfLayer(layer));
 }
 
 std::string GetPointFileName(int32_t faceIndex, int32_t size)

@@ -82,6 +82,13 @@ std::string GetLastPathComponent(std::string_view path)
     return std::string(path.substr(path.find_last_of("/\\") + 1));
 }
 
+std::string ExtensionOf(std::string_view path)
+{
+    const std::string name = GetLastPathComponent(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || name == "." || name == ".." ? "" : name.substr(dot);
+}
+
 bool IsAbsoluteAnywhere(std::string_view path)
 {
     return path.starts_with('/') || path.starts_with('\\') || HasDrivePrefix(path);

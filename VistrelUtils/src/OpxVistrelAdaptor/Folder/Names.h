@@ -21,6 +21,9 @@ std::string MakePlainName(std::string name);
 /// What follows the last slash or backslash.
 std::string GetLastPathComponent(std::string_view path);
 
+/// With its dot, even if that begins the file name.
+std::string ExtensionOf(std::string_view path);
+
 /// Whether a path is absolute on any platform: it begins with a separator or a drive.
 bool IsAbsoluteAnywhere(std::string_view path);
 

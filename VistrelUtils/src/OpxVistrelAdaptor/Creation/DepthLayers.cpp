@@ -2,6 +2,7 @@
 
 #include "OpxVistrelAdaptor/Creation/SetupFolder.h"
 
+#include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <ImageIO/CubemapWriter.h>
@@ -166,8 +167,8 @@ Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
     TAV_TRY(CheckPointFiles(folder, maxPixels));
 
     ImpCubeMapReader points;
-    if (!points.Read(pointFolder, PointFileSize))
-        return TAV_FAILURE("");
+    TAV_TRY(
+        ThrowIfOutOfMemory([&] { return points.Read(pointFolder, PointFileSize) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
 
     return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
         size_t pixel = 0;

@@ -1,26 +1,16 @@
 #include "ArrayStorage.h"
 
 #include "CoreUtils/CheckedMath.h"
+#include "CoreUtils/LargeBlocks.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/mman.h>
 
 namespace Tav {
 
 namespace {
 /// No allocation can be larger, and asking for one upsets allocators.
 constexpr uint64_t MaxBytes = PTRDIFF_MAX;
-
-/// Passes advice to the kernel on the whole pages of a block that is large enough to be worth it.
-void Advise(void* block, uint64_t bytes, int advice)
-{
-    constexpr uint64_t LargeBlock = 4 << 20;
-    constexpr size_t Page = 4096;
-    size_t rest = bytes;
-    if (block && bytes >= LargeBlock && std::align(Page, Page, block, rest))
-        madvise(block, rest / Page * Page, advice);
-}
 } // namespace
 
 class Array::Storage::Heap final : public Storage
@@ -30,12 +20,10 @@ public:
         : m_block(alignment ? std::calloc(bytes + alignment, 1) : std::malloc(std::max<uint64_t>(bytes, 1))),
           m_bytes(bytes), m_alignment(std::max<uint64_t>(alignment, 1))
     {
-        // Page faults are much of the cost of a fresh image.
-        Advise(m_block.get(), m_bytes, MADV_HUGEPAGE);
+        PreferHugePages(m_block.get(), m_bytes);
     }
 
-    /// glibc would keep a freed image resident in the arena of whichever thread made it, and so in time in all of them.
-    ~Heap() override { Advise(m_block.get(), m_bytes, MADV_DONTNEED); }
+    ~Heap() override { ReturnPages(m_block.get(), m_bytes); }
 
     void* GetData() override
     {

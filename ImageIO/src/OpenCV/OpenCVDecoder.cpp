@@ -3,6 +3,8 @@
 #include "GuardedDecode.h"
 #include "OpenCvAux.h"
 
+#include <CoreUtils/LargeBlocks.h>
+
 #include <opencv2/imgcodecs.hpp>
 
 namespace Tav::ImageIO {
@@ -34,7 +36,10 @@ catch (...)
 
 OpenCVDecoder::OpenCVDecoder() : m_impl(std::make_unique<Impl>()) {}
 
-OpenCVDecoder::~OpenCVDecoder() = default;
+OpenCVDecoder::~OpenCVDecoder()
+{
+    OpenCVDecoder::Close();
+}
 
 Status OpenCVDecoder::Open(const Array& encoded, int32_t flags, ByteRange range)
 {
@@ -86,6 +91,8 @@ Status OpenCVDecoder::Decode(const PropertyContainer& options, Matrix& out)
 
 void OpenCVDecoder::Close()
 {
+    // `Decode` hands out copies, so nobody shares these pixels.
+    ReturnPages(m_impl->image.data, m_impl->image.dataend - m_impl->image.data);
     m_impl->image = cv::Mat();
 }
 

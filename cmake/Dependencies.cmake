@@ -13,6 +13,7 @@ find_package(Eigen3 REQUIRED NO_MODULE)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(Jxr REQUIRED IMPORTED_TARGET libjxr)
 pkg_check_modules(CryptoPP REQUIRED IMPORTED_TARGET libcrypto++)
+pkg_check_modules(Seccomp REQUIRED IMPORTED_TARGET libseccomp)
 
 # Debian's per-module OpenCV packages are far smaller than the whole, but bring no CMake or pkg-config file.
 find_path(OpenCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)

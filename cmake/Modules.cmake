@@ -23,6 +23,11 @@ function(opx_add_tests program folder)
     add_executable(${program} ${sources})
     target_include_directories(${program} PRIVATE src)
     target_link_libraries(${program} PRIVATE ${ARGN} TestSupport GTest::gmock GTest::gtest_main)
+    # Code that decodes JPEG XR looks for its helper program beside the binary that it is linked into.
+    add_dependencies(${program} jxr-decoder)
+    add_custom_command(TARGET ${program} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:jxr-decoder>
+                               $<TARGET_FILE_DIR:${program}>/$<TARGET_FILE_NAME:jxr-decoder>)
     gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS ${program})
 endfunction()

@@ -102,6 +102,14 @@ void Array::MakeUnique()
     Swap(copy);
 }
 
+Array Array::Adopt(const TypeInfo& type, uint64_t count, void* data, uint64_t alignment, std::function<void()> release)
+{
+    std::shared_ptr<Storage> storage = Storage::Adopt(data, std::move(release));
+    Array adopted(type, count, type.GetByteSize(), data, std::move(storage));
+    adopted.m_alignment = alignment;
+    return adopted;
+}
+
 Status Array::SetCapacityExternal(const TypeInfo& type, uint64_t count, void* data, uint64_t stride)
 {
     constexpr const char* Operation = "Tav::Array::Impl::SetCapacityExternal";

@@ -54,6 +54,32 @@ private:
     std::unique_ptr<String[]> m_texts;
 };
 
+class Array::Storage::Adopted final : public Storage
+{
+public:
+    Adopted(void* data, std::function<void()> release) : m_data(data), m_release(std::move(release)) {}
+    ~Adopted() override { m_release(); }
+
+    void* GetData() override { return m_data; }
+
+private:
+    void* m_data;
+    std::function<void()> m_release;
+};
+
+std::shared_ptr<Array::Storage> Array::Storage::Adopt(void* data, std::function<void()> release)
+{
+    try
+    {
+        return std::make_shared<Adopted>(data, std::move(release));
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+}
+
 std::shared_ptr<Array::Storage> Array::Storage::Allocate(uint64_t bytes, uint64_t alignment)
 {
     if (!RangeFits(alignment, bytes, MaxBytes))

@@ -22,6 +22,9 @@ public:
     static std::shared_ptr<Storage> Map(const String& path, bool readOnly, uint64_t offset, uint64_t bytes,
                                         bool deleteOnRelease);
 
+    /// Memory of somebody else's making, which `release` gives back.
+    static std::shared_ptr<Storage> Adopt(void* data, std::function<void()> release);
+
     virtual void* GetData() = 0;
 
     /// False for a mapped file, which is never swapped for larger storage.
@@ -34,6 +37,7 @@ private:
     class Heap;
     class Texts;
     class Mapped;
+    class Adopted;
 };
 
 } // namespace Tav

@@ -58,6 +58,23 @@ Status Matrix::SetCapacityExternal(const TypeInfo& typeSpec, uint64_t numRows, u
     return TAV_SUCCESS_IN("Tav::Matrix::Impl::SetCapacityExternal");
 }
 
+Status Matrix::AdoptBuffer(const TypeInfo& typeSpec, uint64_t numRows, uint64_t numCols, uint64_t numRowBytes,
+                           Array buffer)
+{
+    constexpr const char* Operation = "Tav::Matrix::AdoptBuffer";
+    TAV_TRY(CheckImageParamsDetails(typeSpec, numRows, numCols));
+    const auto packed = CheckedProduct(numCols, typeSpec.GetByteSize());
+    const auto total = CheckedProduct(numRows, numRowBytes);
+    if (!packed || numRowBytes < *packed || !total || buffer.GetType() != TypeInfo::Of<uint8_t>() ||
+        buffer.GetSize() < *total)
+        return TAV_FAILURE_IN(Operation, "The buffer does not hold the rows.");
+
+    m_buffer = std::move(buffer);
+    m_data = static_cast<uint8_t*>(m_buffer.GetData());
+    SetShape(typeSpec, numRows, numCols, numRowBytes);
+    return TAV_SUCCESS_IN(Operation);
+}
+
 void Matrix::Realign(uint64_t alignment, bool alignRows)
 {
     if (IsEmpty())

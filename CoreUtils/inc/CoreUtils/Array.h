@@ -3,6 +3,7 @@
 #include "CoreUtils/Status.h"
 #include "CoreUtils/TypeInfo.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -43,6 +44,11 @@ public:
 
     /// Copies the elements in use if the storage is shared or the caller's. Throws std::bad_alloc.
     void MakeUnique();
+
+    /// Takes over `count` packed elements at `data`, such as a mapping, which `release` gives back with the last
+    /// handle. `alignment` is what the address is known to be a multiple of. A larger `Reserve` replaces them.
+    static Array Adopt(const TypeInfo& type, uint64_t count, void* data, uint64_t alignment,
+                       std::function<void()> release);
 
     /// Wraps memory that the caller keeps alive. A stride of 0 means packed.
     Status SetCapacityExternal(const TypeInfo& type, uint64_t count, void* data, uint64_t stride = 0);

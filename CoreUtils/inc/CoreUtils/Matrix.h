@@ -20,6 +20,10 @@ public:
     Status SetCapacityExternal(const TypeInfo& typeSpec, uint64_t numRows, uint64_t numCols, uint64_t numRowBytes,
                                uint8_t* data);
 
+    /// Takes `buffer`, a u8 array that holds the rows, as its storage.
+    Status AdoptBuffer(const TypeInfo& typeSpec, uint64_t numRows, uint64_t numCols, uint64_t numRowBytes,
+                       Array buffer);
+
     /// Makes the pixels this matrix's own, laying them out anew if the alignment asks for it.
     void Realign(uint64_t alignment, bool alignRows);
 

@@ -6,12 +6,18 @@
 #include "PixelWork.h"
 #include "Trailer.h"
 
-#include "JxrImage.h"
 #include "PixelFormats.h"
+#include "Sandbox.h"
 
 namespace Tav::ImageIO {
 
 namespace {
+
+/// ceil(length / 2^reduction), for a length above 0 and a reduction below 64.
+constexpr uint64_t Reduce(uint64_t length, unsigned reduction)
+{
+    return ((length - 1) >> reduction) + 1;
+}
 
 /// Keeps a region of `image` as it would be after `reduction` more halvings that drop pixels.
 bool PickPixels(Matrix& image, unsigned reduction, const Rectangle& region)
@@ -41,12 +47,11 @@ struct JxrDecoder::Impl
     static Status InitMetadata(std::span<const uint8_t> data);
     Status InitDecoder(std::span<const uint8_t> data);
     Status Decode(const PropertyContainer& options, Matrix& out) const;
-    bool DecodeRegion(const PropertyContainer& options, Matrix& out) const;
+    Status DecodeRegion(const PropertyContainer& options, Matrix& out) const;
+    unsigned GetMaxReduction(unsigned wanted) const;
 
-    Array owner;
-    std::span<const uint8_t> bytes; // Empty while closed.
-    uint64_t width = 0;
-    uint64_t height = 0;
+    std::unique_ptr<SandboxedJxr> encoded; // Null while closed.
+    JxrHeaders headers;
     TypeInfo type;
     int32_t pixelType = PixelType::Unknown;
 };
@@ -69,24 +74,26 @@ Status JxrDecoder::Impl::InitMetadata(std::span<const uint8_t> data)
 Status JxrDecoder::Impl::InitDecoder(std::span<const uint8_t> data)
 {
     constexpr const char* Damaged = "Failed to initialize the JXR-decoder.";
-    JxrImage image(data);
-    if (!image.Open())
+    auto sandboxed = std::make_unique<SandboxedJxr>(data);
+    JxrHeaders read;
+    TAV_TRY(sandboxed->Probe(read));
+    if (!read.opened)
         return TAV_FAILURE(Damaged);
-    if (image.GetColorFormat() >= YUV_420 && image.GetColorFormat() <= CMYK)
+    if (read.colorFormat >= YUV_420 && read.colorFormat <= CMYK)
         return TAV_FAILURE("Unsupported color-mode in the compressed data.");
-    TAV_TRY(GetTavPixInfo(image.GetFormat(), type, pixelType));
-    if (!image.IsConsistent())
+    TAV_TRY(GetTavPixInfo(read.format, type, pixelType));
+    if (!read.consistent)
         return TAV_FAILURE(Damaged);
 
-    bytes = data;
-    width = image.GetWidth();
-    height = image.GetHeight();
+    encoded = std::move(sandboxed);
+    headers = read;
     return TAV_SUCCESS();
 }
 
 Status JxrDecoder::Impl::Decode(const PropertyContainer& options, Matrix& out) const
 {
-    if (bytes.empty())
+    constexpr const char* Failed = "Failed to JXR-decode.";
+    if (!encoded)
         return TAV_FAILURE("JXR-decoder uninitailized.");
 
     int32_t kind = options.GetOr(Option::TypeInfo, type.GetKind());
@@ -107,24 +114,41 @@ Status JxrDecoder::Impl::Decode(const PropertyContainer& options, Matrix& out) c
     }
 
     Matrix image;
-    if (!DecodeRegion(options, image) || !ConvertDecodedPixels(image, pixelType, TypeInfo(kind, channels, 1), layout))
-        return TAV_FAILURE("Failed to JXR-decode.");
+    const Status decoded = DecodeRegion(options, image);
+    if (!decoded.IsOk())
+        return decoded;
+    if (!ConvertDecodedPixels(image, pixelType, TypeInfo(kind, channels, 1), layout))
+        return TAV_FAILURE(Failed);
     AdoptPixels(std::move(image), out);
     return TAV_SUCCESS();
 }
 
-bool JxrDecoder::Impl::DecodeRegion(const PropertyContainer& options, Matrix& out) const
+Status JxrDecoder::Impl::DecodeRegion(const PropertyContainer& options, Matrix& out) const
 {
     const unsigned reduction = options.Has(Option::Pyramid) ? 0 : options.GetOr<uint64_t>(Option::ReductionFactor) % 64;
-    const auto cols = static_cast<int32_t>(Reduce(width, reduction));
-    const auto rows = static_cast<int32_t>(Reduce(height, reduction));
+    const auto cols = static_cast<int32_t>(Reduce(headers.width, reduction));
+    const auto rows = static_cast<int32_t>(Reduce(headers.height, reduction));
     const Rectangle region = GetSubFrame(options, cols, rows).value_or(Rectangle{0, 0, cols, rows});
 
-    JxrImage image(bytes);
-    if (!image.Open() || !image.IsConsistent())
-        return false;
-    const unsigned whileDecoding = image.GetMaxReduction(reduction);
-    return image.Decode(type, whileDecoding, out) && PickPixels(out, reduction - whileDecoding, region);
+    const unsigned whileDecoding = GetMaxReduction(reduction);
+    TAV_TRY(encoded->Decode(whileDecoding, type, Reduce(headers.height, whileDecoding),
+                            Reduce(headers.width, whileDecoding), out));
+    if (!PickPixels(out, reduction - whileDecoding, region))
+        return TAV_FAILURE("Failed to JXR-decode.");
+    return TAV_SUCCESS();
+}
+
+unsigned JxrDecoder::Impl::GetMaxReduction(unsigned wanted) const
+{
+    if (headers.colorFormat == CF_RGBE) // jxrlib reduces these to the wrong values.
+        return 0;
+
+    // Otherwise it goes down to one pixel per macroblock. It infers the scale from the reduced size, which is certain
+    // only while neither side has become shorter than the scale.
+    unsigned reduction = std::min(wanted, 4u);
+    while (std::min(headers.width, headers.height) < uint64_t{1} << 2 * reduction)
+        --reduction;
+    return reduction;
 }
 
 JxrDecoder::JxrDecoder() : m_impl(std::make_unique<Impl>()) {}
@@ -138,9 +162,7 @@ Status JxrDecoder::Open(const Array& encoded, int32_t, ByteRange range)
     if (bytes.empty())
         return TAV_FAILURE("Invalid input. 'rEncodedBuffer' seems to be empty or wrong type (int8/uint8).");
     TAV_TRY(Impl::InitMetadata(bytes));
-    TAV_TRY(m_impl->InitDecoder(bytes));
-    m_impl->owner = encoded;
-    return TAV_SUCCESS();
+    return m_impl->InitDecoder(bytes);
 }
 
 Status JxrDecoder::Open(const DataAccessHandle& source, int32_t flags, ByteRange range)
@@ -159,12 +181,12 @@ Status JxrDecoder::Open(const DataAccessHandle& source, int32_t flags, ByteRange
 
 uint64_t JxrDecoder::GetWidth() const
 {
-    return m_impl->width;
+    return m_impl->headers.width;
 }
 
 uint64_t JxrDecoder::GetHeight() const
 {
-    return m_impl->height;
+    return m_impl->headers.height;
 }
 
 int32_t JxrDecoder::GetPixelType() const

@@ -2,12 +2,13 @@
 
 #include "ImageIO/Options.h"
 
+#include "Helper/Protocol.h"
 #include "Jxrlib.h"
 
 namespace Tav::ImageIO {
 
 /// The most pixels that a JPEG XR image may have here.
-inline constexpr uint64_t JxrMaxPixels = uint64_t{1} << 30;
+inline constexpr uint64_t JxrMaxPixels = JxrHelper::MaxPixels;
 
 /// The type and layout of the pixels of one of jxrlib's formats.
 Status GetTavPixInfo(const PKPixelFormatGUID& format, TypeInfo& type, int32_t& pixelType);

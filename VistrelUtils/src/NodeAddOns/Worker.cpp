@@ -1,5 +1,7 @@
 #include "Worker.h"
 
+#include <CoreUtils/JobFailure.h>
+
 namespace Tav::NodeAddOns {
 
 Worker::Worker(const Napi::Value& callback, const char* thrownText)
@@ -11,6 +13,10 @@ void Worker::Execute()
     try
     {
         m_status = Run();
+    }
+    catch (const JobFailure& failure)
+    {
+        m_status = failure.status;
     }
     catch (...)
     {

@@ -3,8 +3,7 @@
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
 #include "OpxVistrelAdaptor/Folder/WriteFailure.h"
 
-#include <dlfcn.h>
-#include <link.h>
+#include <CoreUtils/ThisBinary.h>
 
 namespace Tav::VistrelAdaptorUtils {
 namespace {
@@ -17,24 +16,10 @@ constexpr const char* InSourceTree = "../../../../VistrelUtils/src/VistrelSdk/Pu
 constexpr const char* StationIcon = "Station.bmp";
 constexpr const char* Resources[] = {FileName::Viewer, StationIcon, "Version.ini"};
 
-fs::path BesideThisBinary()
-{
-    Dl_info symbol{};
-    link_map* binary = nullptr;
-    if (!dladdr1(reinterpret_cast<void*>(&BesideThisBinary), &symbol, reinterpret_cast<void**>(&binary),
-                 RTLD_DL_LINKMAP))
-        return {};
-
-    // The loader knows a library's path, but not the program's.
-    std::error_code unknown;
-    fs::path path = *binary->l_name ? fs::path(binary->l_name) : fs::read_symlink("/proc/self/exe", unknown);
-    return path.replace_filename("PublishedResources");
-}
-
 /// Empty when there is none.
 fs::path FindResourceFolder()
 {
-    for (const fs::path& folder : {fs::path(InSourceTree), BesideThisBinary()})
+    for (const fs::path& folder : {fs::path(InSourceTree), BesideThisBinary("PublishedResources")})
         if (std::error_code unreadable; !folder.empty() && fs::exists(folder / StationIcon, unreadable))
             return folder;
     return {};

@@ -1,0 +1,365 @@
+#include "Helper/Protocol.h"
+
+#include <CoreUtils/CheckedMath.h>
+#include <CoreUtils/JobFailure.h>
+#include <CoreUtils/Print.h>
+#include <CoreUtils/ThisBinary.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "Sandbox.h"
+
+namespace Tav::ImageIO {
+
+namespace {
+
+using namespace JxrHelper;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* Damaged = "The JPEG XR data is damaged.";
+constexpr const char* TooSlow = "The JPEG XR data is damaged: decoding it did not end in time.";
+
+// A helper may use far more than an honest decode needs, and still be stopped before it hurts the host.
+constexpr uint64_t BaseAddressSpace = uint64_t{256} << 20;
+constexpr uint64_t BaseCpuSeconds = 2;
+constexpr uint64_t PixelsPerCpuSecond = uint64_t{1} << 20;
+// The helper's processor time is limited by the kernel; the wall clock only catches a helper that is starved.
+constexpr auto WallTimePerCpuSecond = std::chrono::seconds(10);
+
+const std::filesystem::path& HelperPath()
+{
+    static const std::filesystem::path path = BesideThisBinary(ProgramName);
+    return path;
+}
+
+[[noreturn]] void CannotStart(const std::string& why)
+{
+    throw JobFailure{TAV_FAILURE(
+        FormatText("The JPEG XR decoder \"%s\" cannot be started: %s.", HelperPath().c_str(), why.c_str()))};
+}
+
+/// Throws what a failed system call of ours means for the job.
+[[noreturn]] void Fail(int error)
+{
+    if (error == ENOMEM)
+        throw std::bad_alloc();
+    CannotStart(std::strerror(error));
+}
+
+/// An owned descriptor, never one of the numbers that the helper's own take, so that placing those in the helper
+/// cannot overwrite it.
+class OwnedDescriptor
+{
+public:
+    OwnedDescriptor() = default;
+    explicit OwnedDescriptor(int descriptor) : m_descriptor(descriptor)
+    {
+        if (m_descriptor < 0)
+            Fail(errno);
+        if (m_descriptor >= FirstUnused)
+            return;
+        const int moved = fcntl(m_descriptor, F_DUPFD_CLOEXEC, static_cast<int>(FirstUnused));
+        const int error = errno;
+        close(std::exchange(m_descriptor, moved));
+        if (m_descriptor < 0)
+            Fail(error);
+    }
+    OwnedDescriptor(OwnedDescriptor&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    OwnedDescriptor& operator=(OwnedDescriptor other) noexcept
+    {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
+    ~OwnedDescriptor()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+
+    int Get() const { return m_descriptor; }
+    int Release() { return std::exchange(m_descriptor, -1); }
+
+private:
+    int m_descriptor = -1;
+};
+
+OwnedDescriptor MemoryFile(const char* name, uint64_t bytes)
+{
+    OwnedDescriptor file(memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (ftruncate(file.Get(), static_cast<off_t>(bytes)) != 0)
+        Fail(errno);
+    return file;
+}
+
+bool WriteAll(int descriptor, const void* buffer, size_t count)
+{
+    const auto* at = static_cast<const char*>(buffer);
+    while (count > 0)
+    {
+        const ssize_t written = ::write(descriptor, at, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+class SpawnActions
+{
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&m_actions); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+
+    /// Gives the helper these descriptors under these numbers, closes those given as -1, and every other one that it
+    /// would inherit.
+    void Place(std::initializer_list<std::pair<int, int>> descriptors)
+    {
+        int end = 0;
+        for (const auto& [number, descriptor] : descriptors)
+        {
+            if (descriptor >= 0)
+                Check(posix_spawn_file_actions_adddup2(&m_actions, descriptor, number));
+            else
+                Check(posix_spawn_file_actions_addclose(&m_actions, number));
+            end = std::max(end, number + 1);
+        }
+        Check(posix_spawn_file_actions_addclosefrom_np(&m_actions, end));
+    }
+
+    const posix_spawn_file_actions_t* Get() const { return &m_actions; }
+
+private:
+    static void Check(int error)
+    {
+        if (error != 0)
+            Fail(error);
+    }
+
+    posix_spawn_file_actions_t m_actions;
+};
+
+/// Signals as a new program would find them, and a process group of its own, so that a terminal's signals for the
+/// host do not end a decode.
+class SpawnAttributes
+{
+public:
+    SpawnAttributes()
+    {
+        posix_spawnattr_init(&m_attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&m_attributes, &none);
+        posix_spawnattr_setsigdefault(&m_attributes, &all);
+        posix_spawnattr_setpgroup(&m_attributes, 0);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    const posix_spawnattr_t* Get() const { return &m_attributes; }
+
+private:
+    posix_spawnattr_t m_attributes;
+};
+
+/// What came back from one helper.
+struct Outcome
+{
+    std::string bytes; ///< what it wrote, `Ready` first
+    bool timedOut = false;
+    int waitStatus = 0;
+
+    bool Started() const { return !bytes.empty() && bytes[0] == Ready; }
+
+    /// Nothing unless the helper answered in full and ended well.
+    std::optional<Answer> GetAnswer() const
+    {
+        if (!Started() || timedOut || !WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0 ||
+            bytes.size() != sizeof Ready + sizeof(Answer))
+            return std::nullopt;
+        Answer answer;
+        std::memcpy(&answer, bytes.data() + sizeof Ready, sizeof answer);
+        return answer.magic == Magic ? std::optional(answer) : std::nullopt;
+    }
+};
+
+/// Reads what the helper writes until it closes the pipe, writes more than an answer, or runs out of time.
+/// True when it closed the pipe, which it does only by ending.
+bool ReadAnswer(int pipe, Clock::time_point deadline, Outcome& outcome)
+{
+    constexpr size_t Longest = sizeof Ready + sizeof(Answer);
+    char buffer[Longest + 1];
+    while (outcome.bytes.size() <= Longest)
+    {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd readable{.fd = pipe, .events = POLLIN, .revents = 0};
+        const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(std::min<int64_t>(left, INT32_MAX))) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+        {
+            outcome.timedOut = ready == 0;
+            return false;
+        }
+        const ssize_t read = ::read(pipe, buffer, sizeof buffer);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return read == 0;
+        outcome.bytes.append(buffer, static_cast<size_t>(read));
+    }
+    return false;
+}
+
+/// Starts a helper on `request`, collects its answer and reaps it, whatever it does.
+Outcome Run(const Request& request, int encoded, int pixels)
+{
+    int requestEnds[2], answerEnds[2];
+    if (pipe2(requestEnds, O_CLOEXEC) != 0)
+        Fail(errno);
+    OwnedDescriptor requestRead(requestEnds[0]), requestWrite(requestEnds[1]);
+    if (pipe2(answerEnds, O_CLOEXEC) != 0)
+        Fail(errno);
+    OwnedDescriptor answerRead(answerEnds[0]), answerWrite(answerEnds[1]);
+
+    // The request fits into the pipe, so it is written before the helper could go away and leave nobody to read.
+    if (!WriteAll(requestWrite.Get(), &request, sizeof request))
+        Fail(errno);
+    requestWrite = OwnedDescriptor();
+
+    SpawnActions actions;
+    actions.Place({{RequestPipe, requestRead.Get()},
+                   {AnswerPipe, answerWrite.Get()},
+                   {STDERR_FILENO, -1},
+                   {EncodedFile, encoded},
+                   {PixelFile, pixels}});
+    const SpawnAttributes attributes;
+    const std::string path = HelperPath().string();
+    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    char* const environment[] = {nullptr};
+    pid_t helper = 0;
+    if (path.empty())
+        CannotStart("the folder of this module is unknown");
+    if (const int error = posix_spawn(&helper, path.c_str(), actions.Get(), attributes.Get(), arguments, environment))
+        Fail(error);
+    requestRead = OwnedDescriptor();
+    answerWrite = OwnedDescriptor();
+
+    Outcome outcome;
+    const auto cpuTime = std::chrono::seconds(request.cpuSeconds);
+    if (!ReadAnswer(answerRead.Get(), Clock::now() + cpuTime * WallTimePerCpuSecond.count() + cpuTime, outcome))
+        kill(helper, SIGKILL);
+    // Only this helper is waited for: the host's own children are none of our business.
+    while (waitpid(helper, &outcome.waitStatus, 0) < 0 && errno == EINTR)
+    {}
+    if (!outcome.Started())
+    {
+        if (outcome.timedOut)
+            CannotStart("it did not get ready in time");
+        CannotStart(WIFEXITED(outcome.waitStatus)
+                        ? FormatText("it ended with code %d before it was ready", WEXITSTATUS(outcome.waitStatus))
+                        : FormatText("it was ended by signal %d before it was ready", WTERMSIG(outcome.waitStatus)));
+    }
+    return outcome;
+}
+
+Request MakeRequest(Task task, uint64_t encodedBytes, uint64_t pixelCount, uint64_t pixelFileBytes)
+{
+    const uint64_t work = CheckedSum(encodedBytes, pixelFileBytes).value_or(UINT64_MAX / 4);
+    Request request;
+    request.task = task;
+    request.host = getpid();
+    request.encodedBytes = encodedBytes;
+    request.addressSpace =
+        CheckedSum(BaseAddressSpace, CheckedProduct(work, 4).value_or(UINT64_MAX)).value_or(UINT64_MAX);
+    request.cpuSeconds = BaseCpuSeconds + pixelCount / PixelsPerCpuSecond;
+    return request;
+}
+
+} // namespace
+
+SandboxedJxr::SandboxedJxr(std::span<const uint8_t> encoded)
+{
+    OwnedDescriptor file = MemoryFile("jxr-encoded", 0);
+    if (!WriteAll(file.Get(), encoded.data(), encoded.size()))
+        Fail(errno);
+    // Sealed, no helper can change what the next one reads.
+    if (fcntl(file.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        Fail(errno);
+    m_size = encoded.size();
+    m_file = file.Release();
+}
+
+SandboxedJxr::~SandboxedJxr()
+{
+    close(m_file);
+}
+
+Status SandboxedJxr::Probe(JxrHeaders& headers) const
+{
+    const Outcome outcome = Run(MakeRequest(Task::Probe, m_size, 0, 0), m_file, -1);
+    const std::optional<Answer> answer = outcome.GetAnswer();
+    if (!answer)
+        return outcome.timedOut ? TAV_FAILURE(TooSlow) : TAV_FAILURE(Damaged);
+
+    headers = {.opened = answer->opened != 0,
+               .consistent = answer->consistent != 0,
+               .colorFormat = static_cast<COLORFORMAT>(answer->colorFormat),
+               .width = answer->width,
+               .height = answer->height};
+    std::memcpy(&headers.format, answer->pixelFormat, sizeof headers.format);
+    return TAV_SUCCESS();
+}
+
+Status SandboxedJxr::Decode(unsigned reduction, const TypeInfo& type, uint64_t rows, uint64_t cols, Matrix& out) const
+{
+    constexpr const char* Failed = "Failed to JXR-decode.";
+    const auto rowBytes = CheckedProduct(cols, type.GetByteSize());
+    const auto bytes = rowBytes ? CheckedProduct(rows, *rowBytes) : std::nullopt;
+    if (!bytes || *bytes == 0 || *rowBytes > UINT32_MAX)
+        return TAV_FAILURE(Failed);
+
+    OwnedDescriptor pixels = MemoryFile("jxr-pixels", *bytes);
+    Request request = MakeRequest(Task::Decode, m_size, rows * cols, *bytes);
+    request.reduction = reduction;
+    request.pixelBytes = type.GetByteSize();
+    request.rows = rows;
+    request.cols = cols;
+    const Outcome outcome = Run(request, m_file, pixels.Get());
+    const std::optional<Answer> answer = outcome.GetAnswer();
+    if (!answer)
+        return outcome.timedOut ? TAV_FAILURE(TooSlow) : TAV_FAILURE(Damaged);
+    if (!answer->decoded)
+        return TAV_FAILURE(Failed);
+
+    // The helper has ended, so nobody else writes to these pages now.
+    void* const data = mmap(nullptr, *bytes, PROT_READ | PROT_WRITE, MAP_SHARED, pixels.Get(), 0);
+    if (data == MAP_FAILED)
+        Fail(errno);
+    const uint64_t length = *bytes;
+    Array buffer = Array::Adopt(TypeInfo::Of<uint8_t>(), length, data, FRAMEBUFFER_ALIGNMENT,
+                                [data, length] { munmap(data, length); });
+    return out.AdoptBuffer(type, rows, cols, *rowBytes, std::move(buffer));
+}
+
+} // namespace Tav::ImageIO

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <CoreUtils/Matrix.h>
+
+#include <span>
+
+#include "Jxrlib.h"
+
+namespace Tav::ImageIO {
+
+/// What the helper read of an image's headers.
+struct JxrHeaders
+{
+    bool opened = false;     ///< jxrlib took them.
+    bool consistent = false; ///< They agree with each other and with the bytes there are.
+    COLORFORMAT colorFormat = Y_ONLY;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    PKPixelFormatGUID format{};
+};
+
+/// Encoded JPEG XR data, which only a helper process decodes: one with no rights but to use memory and to answer,
+/// and with limits on its memory and time in proportion to the image. Whatever damaged data makes jxrlib do, it
+/// ends that process and fails the call, and the data cannot reach the decode of any other.
+///
+/// The data lies in a sealed memory file that every helper of this object maps; pixels come back in a memory file
+/// of their own, which becomes the image's storage. An object serves one thread at a time.
+///
+/// A helper that cannot be started throws `JobFailure`, and a lack of memory here std::bad_alloc.
+class SandboxedJxr
+{
+public:
+    /// Copies the bytes.
+    explicit SandboxedJxr(std::span<const uint8_t> encoded);
+    ~SandboxedJxr();
+    SandboxedJxr(const SandboxedJxr&) = delete;
+    SandboxedJxr& operator=(const SandboxedJxr&) = delete;
+
+    Status Probe(JxrHeaders& headers) const;
+
+    /// Decodes the image at 1/2^reduction of its size, which must give `rows` x `cols`, in the stored format, whose
+    /// type is `type`. `out` gets zeroed rows where jxrlib writes none, as it would from a fresh matrix.
+    Status Decode(unsigned reduction, const TypeInfo& type, uint64_t rows, uint64_t cols, Matrix& out) const;
+
+private:
+    int m_file = -1;
+    uint64_t m_size = 0;
+};
+
+} // namespace Tav::ImageIO

@@ -102,23 +102,28 @@ TEST(JxrCodec, KeepsThePlanarAlpha)
     }
 }
 
-TEST(JxrCodec, KeepsDepthsToAFewCentimetres)
+TEST(JxrCodec, KeepsFloatsToAMillimetreBesideZeros)
 {
-    const Matrix depths = Filled(TypeInfo::Of<float>(), 128, 128);
-    for (int at = 0; at < 128 * 128; ++at)
-        depths.GetRow<float>(0)[at] = 30 + 25 * std::sin(at % 128 * 0.05f) * std::cos(at / 128 * 0.03f);
-    const Matrix read = Decoded(Jxr(depths));
-    ASSERT_EQ(read.GetTypeSpec(), depths.GetTypeSpec());
-    float largest = 0, sum = 0;
-    for (int at = 0; at < 128 * 128; ++at)
+    // A steep surface from 2 to 30 m, up to 0.7 m from one pixel to the next, with one pixel in a hundred missing.
+    // Floats come back to 13 bits of their mantissa, which is finer than a millimetre below 32 m.
+    std::mt19937 random(3);
+    for (const auto& [pixelType, channels] : {std::pair{Grey, 1}, {Rgb, 3}})
     {
-        const float error = std::abs(read.GetRow<float>(0)[at] - depths.GetRow<float>(0)[at]);
-        largest = std::max(largest, error);
-        sum += error;
+        const Matrix depths = Labelled(Filled(TypeInfo::Of<float>(channels), 128, 128), pixelType);
+        float* values = depths.GetRow<float>(0);
+        for (int at = 0; at < 128 * 128 * channels; ++at)
+        {
+            const int pixel = at / channels;
+            values[at] =
+                random() % 100 == 0 ? 0 : 16 + 14 * std::sin(pixel % 128 * 0.05f) * std::cos(pixel / 128 * 0.03f);
+        }
+        const Matrix read = Decoded(Jxr(depths));
+        ASSERT_EQ(read.GetTypeSpec(), depths.GetTypeSpec());
+        float largest = 0;
+        for (int at = 0; at < 128 * 128 * channels; ++at)
+            largest = std::max(largest, std::abs(read.GetRow<float>(0)[at] - values[at]));
+        EXPECT_LT(largest, 0.001f) << channels << " channels";
     }
-    // The finest bits are left out, and this surface is steep: up to 1.25 m from one pixel to the next.
-    EXPECT_LT(largest, 0.1f);
-    EXPECT_LT(sum / (128 * 128), 0.01f);
 }
 
 TEST(JxrCodec, KeepsChannelsWithoutAMeaningInTheirOrder)

@@ -18,6 +18,13 @@ namespace {
 constexpr U8 PlanarAlpha = 2;
 constexpr float DotsPerInch = 96;
 
+/// Floats are coded on a logarithmic scale, on which a 0 beside a depth is an enormous step: without the finest band,
+/// the pixels around it can be off by metres. Integer pixels go without that band, as they always have.
+SUBBAND BandsFor(const PKPixelInfo& format)
+{
+    return format.bdBitDepth == BD_32F || format.bdBitDepth == BD_16F ? SB_ALL : SB_NO_FLEXBITS;
+}
+
 /// The number of rows to encode: all of them, unless the image is too large.
 uint64_t LimitHeight(uint64_t width, uint64_t height)
 {
@@ -45,7 +52,7 @@ bool EncodePixels(const Matrix& image, const PKPixelFormatGUID& format, float& q
     parameters.cfColorFormat = YUV_444;
     parameters.bfBitstreamFormat = FREQUENCY;
     parameters.olOverlap = OL_ONE;
-    parameters.sbSubband = SB_NO_FLEXBITS;
+    parameters.sbSubband = BandsFor(info);
     parameters.bProgressiveMode = TRUE;
     parameters.uAlphaMode = info.grBit & PK_pixfmtHasAlpha ? PlanarAlpha : 0;
 

@@ -4,7 +4,7 @@
 
 namespace Tav::ImageIO {
 
-/// JPEG XR. The finest detail band is always left out, so even quality 1 is not lossless.
+/// JPEG XR. Integer pixels leave out the finest detail band, so that even quality 1 is not lossless for them.
 class JxrEncoder : public IfcImageEncoder
 {
 public:

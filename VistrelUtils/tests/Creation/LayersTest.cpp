@@ -1,8 +1,11 @@
 #include "CreationTest.h"
 
+#include <ImageIO/Reader.h>
 #include <Scans/SampleScan.h>
+#include <Support/Process.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -15,6 +18,33 @@ namespace PixelType = ImageIO::PixelType;
 
 /// Where a cube map keeps Left, Front, Right, Back, Top and Bottom.
 constexpr int CubeFaceOfFile[] = {2, 0, 3, 1, 4, 5};
+
+/// The distance that a range code stands for (docs/point-file.md), and 0 where there is no point.
+double RangeOf(const PointFile& file, uint32_t code)
+{
+    if (code == 0)
+        return 0;
+    return file.minRange + (code - 1) * (file.maxRange - file.minRange) / (std::pow(2, file.rangeBits) - 2);
+}
+
+/// The largest difference between a depth face and the ranges of its point file.
+double WorstDepthError(const PointFile& source, const Matrix& depth)
+{
+    double worst = 0;
+    for (int row = 0; row < source.faceSize; ++row)
+        for (int column = 0; column < source.faceSize; ++column)
+            worst = std::max(worst, std::abs(depth.GetRow<float>(row)[column] -
+                                             RangeOf(source, source.rangeCodes[row * source.faceSize + column])));
+    return worst;
+}
+
+/// The bytes of one face of a cube-map container, as the table at its end gives them.
+std::string FaceOfContainer(const std::string& container, int face)
+{
+    std::array<uint64_t, 8> table;
+    container.copy(reinterpret_cast<char*>(table.data()), sizeof table, container.size() - sizeof table);
+    return container.substr(table[face], table[face + 1] - table[face]);
+}
 
 class Layers : public CreationTest
 {
@@ -45,6 +75,20 @@ protected:
     }
 
     void AddPackageSetup() const { AddSetup("A", {.name = "A", .inRoot = Element("Opxtav:isBrevo", "true")}); }
+
+    /// What jxrlib's own decoder makes of a JPEG XR image, read back from the TIFF file that it writes.
+    Matrix DecodedByJxrlib(const std::string& jxr) const
+    {
+        WriteFile(folder / "face.jxr", jxr);
+        Process decoder({.arguments = {"JxrDecApp", "-i", "face.jxr", "-o", "face.tif"}, .folder = folder.Path()});
+        EXPECT_EQ(decoder.Wait(), 0);
+        const std::string tiff = ReadFile(folder / "face.tif");
+        ImageIO::Reader reader;
+        Matrix image;
+        Must(reader.Open(Array::CopyOf(reinterpret_cast<const uint8_t*>(tiff.data()), tiff.size())));
+        Must(reader.Read({}, image));
+        return image;
+    }
 
     bool ReachedTheMarkups() const { return printed.find("Writng Markups\n") != std::string::npos; }
 
@@ -153,6 +197,36 @@ TEST_F(Layers, PointFilesAreCopiedAndGiveTheDepthAtTheSizeOfTheMask)
             ASSERT_NEAR(depth.GetFace(CubeFaceOfFile[face]).GetRow<float>(row)[column],
                         code != 0 ? source.minRange + code * step : 0, 0.02);
         }
+    }
+}
+
+TEST_F(Layers, DepthBesideMissingPointsIsKeptToAMillimetre)
+{
+    // Scans lack points here and there; these lack a tenth of them, at random.
+    constexpr int Width = 64;
+    AddScannedSetup(Width);
+    std::mt19937 random(14);
+    std::array<PointFile, 6> sources;
+    for (int face = 0; face < 6; ++face)
+    {
+        sources[face] = MakeSampleFace({.faceSize = Width}, face);
+        for (uint32_t& code : sources[face].rangeCodes)
+            code = random() % 10 == 0 ? 0 : code;
+        Write("A/" + PointFileName(face), EncodePointFile(sources[face]));
+    }
+    ASSERT_OK(Pack());
+
+    const Cubemap depth = ReadLayer(setups[0], "scandepth");
+    ASSERT_EQ(depth.GetFaceSize(), uint64_t{Width});
+    DataAccessHandle layer;
+    ASSERT_OK(setups[0].GetPanoAccessHandle("scandepth", layer, "rb"));
+    const std::string container = ReadBytes(layer);
+    for (int face = 0; face < 6; ++face)
+    {
+        EXPECT_LT(WorstDepthError(sources[face], depth.GetFace(CubeFaceOfFile[face])), 0.001) << "face " << face;
+        const Matrix theirs = DecodedByJxrlib(FaceOfContainer(container, CubeFaceOfFile[face]));
+        ASSERT_EQ(theirs.GetTypeSpec(), TypeInfo::Of<float>());
+        EXPECT_LT(WorstDepthError(sources[face], theirs), 0.001) << "face " << face << ", as jxrlib decodes it";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <ImageIO/CubemapWriter.h>
 #include <Projects/ProjectBuilder.h>
 #include <Projects/SampleProject.h>
+#include <Support/Files.h>
 
 #include <omp.h>
 
@@ -113,6 +114,41 @@ void ReportGrowth(const std::string& large, const RoundTrip& many, const std::st
     }
 }
 
+/// A viewer folder of one tiny setup, whose one snapshot has the sample's markups `copies` times over.
+fs::path MarkedUpFolder(const fs::path& scratch, int copies)
+{
+    const fs::path project = scratch / "marked.opx", viewer = scratch / ("marked " + std::to_string(copies));
+    if (!fs::exists(project))
+        Testing::SampleProject{.setupCount = 1, .faceSize = 8, .uniform = true}.Write(project);
+    Extract(project, viewer);
+
+    const fs::path snapshots = viewer / "Setup" / "SnapShots.xml";
+    constexpr std::string_view Open = "<marks>";
+    std::string xml = Testing::ReadFile(snapshots);
+    const size_t open = xml.find(Open), end = xml.find("</marks>");
+    if (open == std::string::npos || end == std::string::npos)
+        throw std::runtime_error("The sample's snapshot has no markups.");
+    const size_t begin = open + Open.size();
+    const std::string marks = xml.substr(begin, end - begin);
+    std::string many;
+    for (int i = 0; i < copies; ++i)
+        many += marks;
+    Testing::WriteFile(snapshots, xml.replace(begin, end - begin, many));
+    return viewer;
+}
+
+/// A snapshot's list of markups is sent once, so ten times the markups take about ten times as long. Sent again with
+/// each new markup, the lists would make the time grow with the square of their number.
+void ReportMarkups(const fs::path& scratch)
+{
+    const fs::path few = MarkedUpFolder(scratch, 600), many = MarkedUpFolder(scratch, 6000);
+    const fs::path packed = scratch / "marked-packed.opx";
+    ReportTime("creation: 42000 markups in a snapshot",
+               Compare(
+                   2, [&] { return Pack(many, packed); }, [&] { return Pack(few, packed); }),
+               12, "4200 markups");
+}
+
 } // namespace
 
 void Bench::Run(const fs::path& scratch)
@@ -124,4 +160,6 @@ void Bench::Run(const fs::path& scratch)
 
     // Every setup lists all others as its neighbours, so four times the setups may take sixteen times as long.
     ReportGrowth("500 tiny setups", {scratch, 500, 8}, "125 setups", {scratch, 125, 8}, 16, 0);
+
+    ReportMarkups(scratch);
 }

@@ -86,21 +86,33 @@ Status Presentation::Impl::Commit() const
 
 Status Presentation::Impl::SendLists()
 {
-    for (const Snapshot& snapshot : m_snapshots)
-        TAV_TRY(snapshot.GetImpl()->Commit());
-    TAV_TRY(Commit());
+    // Sent one by one, a refused list is made good by the owner's next one, which carries the whole list. Held back,
+    // each list goes once, so a refused one goes once more in place of that next one. No refusal keeps the other
+    // lists from going, and the first is the one reported.
     m_holdsBackLists = false;
-    return TAV_SUCCESS();
+    Status first = TAV_SUCCESS();
+    const auto send = [&first](const auto& commit) {
+        if (const Status sent = commit(); !sent.IsOk())
+        {
+            if (first.IsOk())
+                first = sent;
+            commit().IgnoreFailure();
+        }
+    };
+    for (const Snapshot& snapshot : m_snapshots)
+        send([&snapshot] { return snapshot.GetImpl()->Commit(); });
+    send([this] { return Commit(); });
+    return first;
 }
 
 Status Presentation::Impl::SaveMarkups()
 {
-    if (m_holdsBackLists)
-        TAV_TRY(SendLists());
+    const Status lists = m_holdsBackLists ? SendLists() : TAV_SUCCESS();
     if (IsValid())
         for (const Snapshot& snapshot : m_snapshots)
-            TAV_TRY(snapshot.GetImpl()->SaveMarkups());
-    return TAV_SUCCESS();
+            if (const Status saved = snapshot.GetImpl()->SaveMarkups(); !saved.IsOk())
+                return lists.IsOk() ? saved : lists;
+    return lists;
 }
 
 Snapshot Presentation::Impl::Append(SnapshotRec record)

@@ -197,5 +197,60 @@ TEST_F(Snapshots, ListsThatAreHeldBackAreSentOnceWithTheSave)
     EXPECT_EQ(SnapshotAt(stored, 0, 1).GetMarkupCount(), 3u);
 }
 
+/// Each snapshot's name and the line widths of its markups, as the project lists them.
+std::string Listed(const MarkupBinder& binder)
+{
+    std::string listed;
+    const Presentation presentation = PresentationAt(binder, 0);
+    for (uint64_t i = 0; i < presentation.GetSnapshotCount(); ++i)
+    {
+        const Snapshot snapshot = SnapshotAt(binder, 0, i);
+        listed.append(listed.empty() ? "" : ", ").append(snapshot.GetName().View());
+        for (uint64_t j = 0; j < snapshot.GetMarkupCount(); ++j)
+            listed.append(" ").append(std::to_string(MarkupAt(snapshot, j).GetLineWidth()));
+    }
+    return listed;
+}
+
+TEST(HeldBackLists, ARefusedOneLosesNoMoreThanTheListsSentOneByOne)
+{
+    // Sent one by one, each of these refusals is made good by the next list of the same owner.
+    const std::pair<const char*, int> refusals[] = {
+        {"UpdateSnapshot", 0}, {"UpdateSnapshot", 1}, {"UpdatePresentation", 0}};
+    for (const auto& [command, skip] : refusals)
+        for (const bool holdBack : {false, true})
+        {
+            SCOPED_TRACE(std::string(command) + " after " + std::to_string(skip) + (holdBack ? ", held back" : ""));
+            SpiedProject project;
+            Presentation presentation = project.AddPresentation();
+            if (holdBack)
+                presentation.HoldBackLists();
+            project.spy->Refuse(command, skip);
+
+            uint8_t width = 2;
+            for (const auto& [name, markups] : {std::pair("A", 3), std::pair("B", 2)})
+            {
+                Snapshot snapshot;
+                presentation.CreateSnapshot(snapshot, project.setupId, name, "hdr", {1, 0, 0}, 60).IgnoreFailure();
+                for (int i = 0; i < markups; ++i)
+                {
+                    Markup markup;
+                    snapshot.CreateMarkup(markup, ShapeType::Line).IgnoreFailure();
+                    markup.SetLineWidth(width++);
+                }
+            }
+            project.spy->TakeCommands();
+            const Status saved = presentation.SaveMarkups();
+            const std::string sent = project.spy->TakeCommands();
+
+            if (holdBack)
+                EXPECT_FAILS_WITH(saved, "Refused.");
+            else
+                EXPECT_OK(saved);
+            EXPECT_THAT(sent, testing::EndsWith("UpdateMarkup UpdateMarkup UpdateMarkup UpdateMarkup UpdateMarkup"));
+            EXPECT_EQ(Listed(project.FinalizeAndReopen()), "A 2 3 4, B 5 6");
+        }
+}
+
 } // namespace
 } // namespace Tav::ProjHier::Markups

@@ -24,10 +24,11 @@ public:
 
     /// Each new snapshot or markup makes its owner send the whole list of its ids, so thousands of them take minutes.
     /// After this call the lists wait for the next `SaveMarkups`, and until then the project lists none of the new
-    /// ones.
+    /// ones. A list that the project refuses then is sent once more, as the next new one would have carried it.
     void HoldBackLists();
 
-    /// Saves the changed markups, snapshot by snapshot, and stops after the first snapshot with a failure.
+    /// Sends the lists held back, then saves the changed markups, snapshot by snapshot, and stops after the first
+    /// snapshot with a failure. A refused list stops nothing, but is the failure reported.
     Status SaveMarkups();
 };
 

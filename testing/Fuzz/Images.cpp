@@ -35,7 +35,7 @@ std::vector<std::string> Fuzz::MakeSeeds()
 
 void Fuzz::Run(std::string_view input)
 {
-    // jxrlib is known to crash on damaged streams, which would hide every other finding.
+    // JPEG XR data has a target of its own, which is far slower: each of its decodes starts a helper process.
     if (input.find("II\xBC") != input.npos)
         return;
 

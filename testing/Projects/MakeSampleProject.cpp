@@ -1,5 +1,7 @@
 #include "Projects/SampleProject.h"
 
+#include <Support/Files.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -19,6 +21,8 @@ bool ReadOptions(int argc, char** argv, Testing::SampleProject& sample)
             sample.setupCount = std::stoi(argv[i]);
         else if (option == "--face-size")
             sample.faceSize = std::stoi(argv[i]);
+        else if (option == "--flat-hdr")
+            sample.flatHdr = Testing::ReadFile(argv[i]);
         else if (option == "--password")
             sample.password = argv[i];
         else if (option == "--expiry")
@@ -42,6 +46,7 @@ try
                    "  --setups N        the number of setups (4)\n"
                    "  --face-size N     the size of their faces (64)\n"
                    "  --uniform         all setups alike: camera, HDR, intensity, points and markups\n"
+                   "  --flat-hdr FILE   the bytes of the HDR layer of the setups with flat panoramas\n"
                    "  --password TEXT\n"
                    "  --expiry SECONDS  the moment, counted from 1970, from which the file no longer opens\n",
                    stderr);

@@ -69,16 +69,19 @@ PropertyContainer SetupMetadata(int number)
 }
 
 /// Renders the resources once, for all setups of the kind.
-void AddResources(const SetupKind& kind, const std::vector<Setup>& setups, int faceSize)
+void AddResources(const SetupKind& kind, const std::vector<Setup>& setups, const SampleProject& sample)
 {
+    const int faceSize = sample.faceSize;
     const auto addLayer = [&](const char* layer, const std::string& bytes) {
         for (const Setup& setup : setups)
             AddLayer(setup, layer, bytes);
     };
     for (const char* layer : kind.cubeLayers)
         addLayer(layer, RenderCubeLayer(layer, kind.viewpoint, faceSize));
-    for (const char* layer : kind.flatLayers)
-        addLayer(layer, RenderFlatLayer(layer, kind.viewpoint, faceSize));
+    for (const std::string_view layer : kind.flatLayers)
+        addLayer(layer.data(), layer == "hdr" && !sample.flatHdr.empty()
+                                   ? sample.flatHdr
+                                   : RenderFlatLayer(layer, kind.viewpoint, faceSize));
 
     const auto [x, y, z] = kind.viewpoint.position;
     for (int face = 0; kind.hasPoints && face < 6; ++face)
@@ -116,7 +119,7 @@ std::vector<Setup> AddSetups(ProjectBuilder& builder, const SampleProject& sampl
     Must(presentation.SaveMarkups());
 
     for (size_t i = 0; i < byKind.size(); ++i)
-        AddResources(kinds[i], byKind[i], sample.faceSize);
+        AddResources(kinds[i], byKind[i], sample);
     return setups;
 }
 

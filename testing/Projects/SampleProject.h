@@ -24,6 +24,9 @@ struct SampleProject
     /// For benchmarks: all setups are alike, with camera, HDR, intensity, points and markups.
     bool uniform = false;
 
+    /// When not empty, the HDR layer of the setups with flat panoramas: a damaged stream, say.
+    std::string flatHdr;
+
     std::string password;
     /// Seconds since 1970.
     std::optional<int64_t> expiry;

@@ -239,7 +239,7 @@ TEST_P(FullDisk, FailsTheJobWithTheNameOfTheFile)
     const auto bytesFor = [&](std::string_view part) { return std::string(name.ends_with(part) ? 20000 : 1, 'x'); };
     Matrix picture = MakePicture(8, 4);
     picture.GetMetadata().Set("Ballast", bytesFor(".jpg"));
-    Cubemap infrared = MakeCubemap(4);
+    Cubemap infrared = MakeCubemap(1);
     Matrix top = infrared.GetFace(4);
     top.GetMetadata().Set("Ballast", bytesFor(".png"));
     ASSERT_OK(infrared.SetFace(top, 4));
@@ -263,7 +263,7 @@ TEST_P(FullDisk, FailsTheJobWithTheNameOfTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Extraction, FullDisk,
-                         testing::Values("S/ir_4_4.png", "S/Pnt_0_1024.DAT", "S/CubeMapMeta.xml", "S/SnapShots.xml",
+                         testing::Values("S/ir_4_1.png", "S/Pnt_0_1024.DAT", "S/CubeMapMeta.xml", "S/SnapShots.xml",
                                          "SharedData/a.txt", "SharedData/a.jpg"));
 
 } // namespace

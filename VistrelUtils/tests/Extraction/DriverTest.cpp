@@ -6,6 +6,7 @@
 #include <Support/Limits.h>
 
 #include <cmath>
+#include <regex>
 
 namespace {
 
@@ -62,6 +63,19 @@ TEST_F(Extraction, GivesAFolderToEverySetupOnAMap)
                 testing::AllOf(HasSubstr(R"(databaseName>Sample</><Opxtav:scanName>Roof\Süd</>)"),
                                HasSubstr("company>Report Ltd</>"), HasSubstr("URL='../Süd/Vistrel.xml'")));
     EXPECT_THAT(Xml("SWLocation.xml"), Not(HasSubstr("Unplaced")));
+
+    // Each lists the other two as its neighbours, and no setup that has no folder.
+    for (const char* setupFolder : {"Süd", "Süd_1", "_"})
+    {
+        const std::string text = Xml(setupFolder + std::string("/CubeMapMeta.xml"));
+        const std::regex url("<Opxtav:Neighbor Name='[^']*' URL='\\.\\./([^']*)/Vistrel.xml'");
+        Names neighbours;
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), url); match != std::sregex_iterator(); ++match)
+            neighbours.insert(match->str(1));
+        Names others = FilesIn("");
+        std::erase_if(others, [&](const std::string& name) { return name == setupFolder || name.ends_with(".xml"); });
+        EXPECT_EQ(neighbours, others) << setupFolder;
+    }
 }
 
 TEST_F(Extraction, FailsForASetupNamedLikeAFileOfTheRoot)

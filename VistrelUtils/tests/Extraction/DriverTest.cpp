@@ -41,6 +41,28 @@ TEST_F(Extraction, ChecksItsPathsBeforeTheProject)
     EXPECT_TRUE(fs::is_empty(root));
 }
 
+TEST_F(Extraction, TakesNoFileForItsFolder)
+{
+    AddShownSetup("S");
+    Must(builder.Finalize());
+    const auto listing = [&] {
+        Names names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Path()))
+            names.insert(entry.path());
+        return names;
+    };
+    root = folder / "taken";
+    for (const char* content : {"", "x"})
+    {
+        WriteFile(root, content);
+        const Names before = listing();
+        EXPECT_FAILS_WITH(ExtractFile(), "Failed to create Vistrel folder " + root.string());
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(ReadFile(root), content);
+        EXPECT_EQ(listing(), before);
+    }
+}
+
 TEST_F(Extraction, NeedsASiteMap)
 {
     builder.AddSetup("S", {{1.5, 0, 1234567}});

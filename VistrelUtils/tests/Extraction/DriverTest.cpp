@@ -6,6 +6,7 @@
 #include <Support/Limits.h>
 
 #include <cmath>
+#include <regex>
 
 namespace {
 
@@ -40,6 +41,28 @@ TEST_F(Extraction, ChecksItsPathsBeforeTheProject)
     EXPECT_TRUE(fs::is_empty(root));
 }
 
+TEST_F(Extraction, TakesNoFileForItsFolder)
+{
+    AddShownSetup("S");
+    Must(builder.Finalize());
+    const auto listing = [&] {
+        Names names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Path()))
+            names.insert(entry.path());
+        return names;
+    };
+    root = folder / "taken";
+    for (const char* content : {"", "x"})
+    {
+        WriteFile(root, content);
+        const Names before = listing();
+        EXPECT_FAILS_WITH(ExtractFile(), "Failed to create Vistrel folder " + root.string());
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(ReadFile(root), content);
+        EXPECT_EQ(listing(), before);
+    }
+}
+
 TEST_F(Extraction, NeedsASiteMap)
 {
     builder.AddSetup("S", {{1.5, 0, 1234567}});
@@ -62,6 +85,19 @@ TEST_F(Extraction, GivesAFolderToEverySetupOnAMap)
                 testing::AllOf(HasSubstr(R"(databaseName>Sample</><Opxtav:scanName>Roof\Süd</>)"),
                                HasSubstr("company>Report Ltd</>"), HasSubstr("URL='../Süd/Vistrel.xml'")));
     EXPECT_THAT(Xml("SWLocation.xml"), Not(HasSubstr("Unplaced")));
+
+    // Each lists the other two as its neighbours, and no setup that has no folder.
+    for (const char* setupFolder : {"Süd", "Süd_1", "_"})
+    {
+        const std::string text = Xml(setupFolder + std::string("/CubeMapMeta.xml"));
+        const std::regex url("<Opxtav:Neighbor Name='[^']*' URL='\\.\\./([^']*)/Vistrel.xml'");
+        Names neighbours;
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), url); match != std::sregex_iterator(); ++match)
+            neighbours.insert(match->str(1));
+        Names others = FilesIn("");
+        std::erase_if(others, [&](const std::string& name) { return name == setupFolder || name.ends_with(".xml"); });
+        EXPECT_EQ(neighbours, others) << setupFolder;
+    }
 }
 
 TEST_F(Extraction, FailsForASetupNamedLikeAFileOfTheRoot)
@@ -239,7 +275,7 @@ TEST_P(FullDisk, FailsTheJobWithTheNameOfTheFile)
     const auto bytesFor = [&](std::string_view part) { return std::string(name.ends_with(part) ? 20000 : 1, 'x'); };
     Matrix picture = MakePicture(8, 4);
     picture.GetMetadata().Set("Ballast", bytesFor(".jpg"));
-    Cubemap infrared = MakeCubemap(4);
+    Cubemap infrared = MakeCubemap(1);
     Matrix top = infrared.GetFace(4);
     top.GetMetadata().Set("Ballast", bytesFor(".png"));
     ASSERT_OK(infrared.SetFace(top, 4));
@@ -263,7 +299,7 @@ TEST_P(FullDisk, FailsTheJobWithTheNameOfTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Extraction, FullDisk,
-                         testing::Values("S/ir_4_4.png", "S/Pnt_0_1024.DAT", "S/CubeMapMeta.xml", "S/SnapShots.xml",
+                         testing::Values("S/ir_4_1.png", "S/Pnt_0_1024.DAT", "S/CubeMapMeta.xml", "S/SnapShots.xml",
                                          "SharedData/a.txt", "SharedData/a.jpg"));
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "ExtractionTest.h"
 
 #include <Images/Pictures.h>
+#include <Projects/RoomLayers.h>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <regex>
 
 namespace {
 
@@ -43,8 +47,32 @@ protected:
         return names;
     }
 
+    /// The face files that a setup's CubeMapLod.xml names: all it names but the point files.
+    Names ListedFaceFiles(const std::string& setupFolder) const
+    {
+        const std::string text = Xml(setupFolder + "/CubeMapLod.xml");
+        const std::regex fileName(">([^<>]+)</>");
+        Names names;
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), fileName); match != std::sregex_iterator();
+             ++match)
+            if (!match->str(1).ends_with(".DAT"))
+                names.insert(match->str(1));
+        return names;
+    }
+
     const ProjHier::Setup setup = AddShownSetup("S");
 };
+
+/// What a display shows of a linear colour: clamped, and encoded with the sRGB curve.
+cv::Vec3f Srgb(cv::Vec3f linear)
+{
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const float value = std::clamp(linear[channel], 0.0f, 1.0f);
+        linear[channel] = value <= 0.0031308f ? 12.92f * value : 1.055f * std::pow(value, 1 / 2.4f) - 0.055f;
+    }
+    return linear;
+}
 
 /// Grey faces of one value.
 Cubemap Plain(uint64_t size, uint8_t value, int32_t kind = Kind::U8)
@@ -70,10 +98,11 @@ TEST_F(Layers, ComeOutFaceByFaceInTheirColours)
 
     EXPECT_EQ(AnnouncedFiles(),
               "Img_0_64.JPG Img_0_512.JPG Img_0_256.JPG Img_0_128.JPG hdr_0_32.hdr hdr_0_512.hdr hdr_0_256.hdr "
-              "hdr_0_128.hdr ir_0_8.png displayir_0_48.jpg displayir_0_512.jpg displayir_0_256.jpg displayir_0_128.jpg "
+              "hdr_0_128.hdr ir_0_8.png ir_0_512.png ir_0_256.png ir_0_128.png displayir_0_48.jpg displayir_0_512.jpg "
+              "displayir_0_256.jpg displayir_0_128.jpg "
               "scanintensity_0_16.JPG intensityhue_0_16.jpg intensityhue_0_512.jpg intensityhue_0_256.jpg "
               "intensityhue_0_128.jpg scanintensity_0_512.JPG scanintensity_0_256.JPG scanintensity_0_128.JPG ");
-    EXPECT_EQ(FilesIn("S").size(), 6 * 21 + 2);
+    EXPECT_EQ(FilesIn("S").size(), 6 * 24 + 2);
 
     // Left, Front, Right, Back, Top and Bottom are -X, +Y, +X, -Y, +Z and -Z.
     const int cubeFaces[] = {2, 0, 3, 1, 4, 5};
@@ -88,7 +117,8 @@ TEST_F(Layers, ComeOutFaceByFaceInTheirColours)
         }
     }
     EXPECT_LT(cv::norm(ColourIn("intensityhue_2_16.jpg", 0.5, 0.5) - cv::Vec3f(0, 0, 1)), 0.02);
-    EXPECT_EQ(cv::imread(root / "S/ir_5_8.png", cv::IMREAD_UNCHANGED).at<uint16_t>(7, 7), 0x1212);
+    for (const char* name : {"S/ir_5_8.png", "S/ir_5_128.png"})
+        EXPECT_EQ(cv::imread(root / name, cv::IMREAD_UNCHANGED).at<uint16_t>(7, 7), 0x1212) << name;
     EXPECT_THAT(Xml("S/CubeMapMeta.xml"),
                 testing::AllOf(HasSubstr(">2 0 0 0 3 0 0 0 4<"), HasSubstr("Max>120.500000<")));
 }
@@ -115,6 +145,13 @@ TEST_P(FlatLayer, IsSampledInItsTrueColours)
     EXPECT_LT(cv::norm(ColourIn(prefix + "0_64" + type, 0.5, 0.2) - Quarter(0, 0)), 0.05);
     EXPECT_LT(cv::norm(ColourIn(prefix + "0_128" + type, 0.5, 0.8) - Quarter(1, 0)), 0.05);
     EXPECT_LT(cv::norm(ColourIn(prefix + "2_64" + type, 0.5, 0.2) - Quarter(0, 1)), 0.05);
+
+    // Without a camera layer, the HDR colours stand in for it as a display shows them.
+    if (prefix == "hdr_")
+    {
+        EXPECT_LT(cv::norm(ColourIn("Img_0_64.JPG", 0.5, 0.2) - Srgb(Quarter(0, 0))), 0.05);
+        EXPECT_LT(cv::norm(ColourIn("Img_2_128.JPG", 0.5, 0.8) - Srgb(Quarter(1, 1))), 0.05);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Extraction, FlatLayer,
@@ -151,11 +188,74 @@ TEST_F(Layers, StandInForACameraThatDoesNotDecode)
     AddLayer(setup, "scanintensity", Encode(Plain(16, 102), "png"));
     ASSERT_OK(Extract());
 
-    EXPECT_EQ(FilesIn("S", "Img_3"), (Names{"Img_3_16.JPG", "Img_3_128.JPG", "Img_3_256.JPG", "Img_3_512.JPG"}));
+    // The thermal picture stood in first, and its face of full size stays beside them.
+    EXPECT_EQ(FilesIn("S", "Img_3"),
+              (Names{"Img_3_16.JPG", "Img_3_48.JPG", "Img_3_128.JPG", "Img_3_256.JPG", "Img_3_512.JPG"}));
     for (const char* name : {"Img_3_16.JPG", "Img_3_128.JPG"})
         EXPECT_LT(cv::norm(ColourIn(name, 0.25, 0.25) - cv::Vec3f::all(0.4f)), 0.01) << name;
     EXPECT_THAT(Xml("S/CubeMapLod.xml"),
                 testing::AllOf(HasSubstr("<ox:Cube level='0' resolution='16'>"), testing::Not(HasSubstr("<ox:ir"))));
+}
+
+TEST_F(Layers, StandInForAMissingCameraOnlyWithFilesThatExist)
+{
+    const auto hdr = [] { return Encode(MakeCubemap(64, PixelType::Bgre), "jxr", PixelType::Bgre); };
+    const auto infrared = [] { return Encode(Plain(8, 0x12, Kind::U16), "png"); };
+    const auto display = [] { return Encode(MakeCubemap(48), "jpg"); };
+    const auto intensity = [] { return Encode(Plain(16, 102), "png"); };
+    const struct
+    {
+        const char* setup;
+        std::vector<std::pair<const char*, std::string>> layers;
+        int cameraSize; // That of the last layer that stands in.
+    } cases[] = {
+        {"HdrOnly", {{"hdr", hdr()}}, 64},
+        {"InfraredFirst", {{"ir", infrared()}, {"displayir", display()}}, 48},
+        {"HdrAndInfrared", {{"hdr", hdr()}, {"ir", infrared()}, {"displayir", display()}}, 48},
+        {"Intensity", {{"hdr", hdr()}, {"ir", infrared()}, {"scanintensity", intensity()}}, 16},
+    };
+    for (const auto& [name, layers, cameraSize] : cases)
+    {
+        const ProjHier::Setup each = AddShownSetup(name);
+        for (const auto& [layer, bytes] : layers)
+            AddLayer(each, layer, bytes);
+    }
+    ASSERT_OK(Extract());
+
+    for (const auto& [name, layers, cameraSize] : cases)
+    {
+        const Names listed = ListedFaceFiles(name), present = FilesIn(name);
+        Names missing;
+        std::ranges::set_difference(listed, present, std::inserter(missing, missing.end()));
+        EXPECT_EQ(missing, Names{}) << name;
+        EXPECT_TRUE(listed.contains("Img_5_" + std::to_string(cameraSize) + ".JPG")) << name;
+    }
+}
+
+TEST_F(Layers, StandInForAMissingCameraWithTheColoursOfHdr)
+{
+    AddLayer(setup, "hdr", RenderCubeLayer("hdr", {}, 64));
+    ASSERT_OK(Extract());
+
+    // OpenCV reads the HDR faces as linear blue, green and red.
+    const auto mean = [&](const std::string& name, bool linear) {
+        cv::Mat image = cv::imread(root / "S" / name, cv::IMREAD_COLOR | cv::IMREAD_ANYDEPTH);
+        image.convertTo(image, CV_32F, linear ? 1 : 1 / 255.0);
+        if (linear)
+            image.forEach<cv::Vec3f>([](cv::Vec3f& pixel, const int*) { pixel = Srgb(pixel); });
+        const cv::Scalar bgr = cv::mean(image);
+        return cv::Vec3f(static_cast<float>(bgr[2]), static_cast<float>(bgr[1]), static_cast<float>(bgr[0]));
+    };
+    for (int face = 0; face < 6; ++face)
+    {
+        for (const int size : {64, 256})
+        {
+            const std::string suffix = std::to_string(face) + "_" + std::to_string(size);
+            const cv::Vec3f shown = mean("Img_" + suffix + ".JPG", false), hdr = mean("hdr_" + suffix + ".hdr", true);
+            EXPECT_GT(shown[0] + shown[1] + shown[2], 0.6f) << suffix;
+            EXPECT_LT(cv::norm(shown - hdr, cv::NORM_INF), 0.03) << suffix << ": " << shown << " for " << hdr;
+        }
+    }
 }
 
 TEST_F(Layers, OfIntensityAreBlankedOnlyByAMaskThatFits)

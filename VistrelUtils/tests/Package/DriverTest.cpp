@@ -20,6 +20,18 @@ TEST_F(Driver, ConvertsAPackageWithoutSetups)
     EXPECT_THROW(ConvertInto(m_root / "no/parent").IgnoreFailure(), fs::filesystem_error);
 }
 
+TEST_F(Driver, TakesNoFileForItsTarget)
+{
+    for (const char* content : {"", "x"})
+    {
+        WriteFile(m_target, content);
+        EXPECT_FAILS_WITH(ConvertInto(m_target), "Failed to create target directory");
+        EXPECT_EQ(m_printed, "");
+        EXPECT_EQ(ReadFile(m_target), content);
+        EXPECT_THAT(Listing(m_root.Path()), ElementsAre("package", "viewer"));
+    }
+}
+
 TEST_F(Driver, NamesWhatIsMissing)
 {
     fs::remove(m_package / "sitemap.png");

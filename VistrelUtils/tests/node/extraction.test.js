@@ -60,9 +60,13 @@ test('a project that holds everything becomes a viewer folder', async (t) => {
   const read = (name) => fs.readFileSync(path.join(dest, name), 'utf8');
   const matches = (name, pattern) => [...read(name).matchAll(pattern)].map((match) => match[1]);
 
-  // Per face: four levels of each layer, but one of the infrared values; a point file and its mask.
+  // Per face: four levels of each layer, a point file and its mask.
   const files = Object.fromEntries(['Entrance', 'Ost', 'Entrance_1', 'Store'].map((name) => [name, list(name).length]));
-  assert.deepEqual(files, { Entrance: 6 * 23 + 3, Ost: 6 * 8 + 3, Entrance_1: 6 * 14 + 3, Store: 6 * 12 + 3 });
+  assert.deepEqual(files, { Entrance: 6 * 26 + 3, Ost: 6 * 8 + 3, Entrance_1: 6 * 14 + 3, Store: 6 * 12 + 3 });
+  for (const setup of Object.keys(files)) {
+    const listed = matches(`${setup}/CubeMapLod.xml`, />([^<>]+\.(?:JPG|jpg|png|hdr))</g);
+    assert.deepEqual(listed.filter((name) => !list(setup).includes(name)), [], setup);
+  }
   assert.deepEqual(list('SharedData').sort(), ['Wartung März.txt', 'radiator.png']);
   assert.deepEqual(matches('SitesInfo.xml', /(?:name|href)="(.*?)"/g), ['Campus', 'Erdgeschoß', 'Erdgeschoß']);
   assert.deepEqual(matches('SWLocation.xml', /name="(.*?)"/g), ['Entrance', 'Küche 北/Ost', 'Entrance', 'Store']);

@@ -18,6 +18,22 @@ ReportTexts ReadReportTexts(const ProjHier::Project& project)
     return {report.ReportCertifiedName.str(), report.ReportCompanyName.str(), report.ReportCompanyUrl.str()};
 }
 
+/// The setups that get a folder, which are the only ones that a link can lead to, and the place of each in that list.
+std::vector<FolderSetup> SetupsWithFolders(const ProjectSetups& setups, const ScanIdTable& scanIds,
+                                           std::vector<size_t>& places)
+{
+    std::vector<FolderSetup> withFolders;
+    places.assign(setups.handles.size(), 0);
+    for (size_t i = 0; i < setups.handles.size(); ++i)
+    {
+        if (!scanIds.contains(setups.handles[i].GetId()))
+            continue;
+        places[i] = withFolders.size();
+        withFolders.push_back(setups.inFolder[i]);
+    }
+    return withFolders;
+}
+
 void NameFolders(std::vector<FolderSetup>& setups)
 {
     std::vector<std::string> names;
@@ -57,6 +73,8 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
 
     ScanIdTable scanIds;
     TAV_TRY(WriteSitemapsFolderContents(project, assets, setups, scanIds));
+    std::vector<size_t> places;
+    const std::vector<FolderSetup> withFolders = SetupsWithFolders(setups, scanIds, places);
 
     ProjHier::Markups::MarkupBinder binder;
     const Status binderStatus = terrestrial.GetMarkupBinder(binder);
@@ -77,7 +95,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
         TAV_TRY(setup.GetMetadata(meta.setupMetadata));
         TAV_TRY(WriteLayers(folder, setup, meta));
         TAV_TRY(SkipIfAbsent(ExtractResources(folder, project, setup, PointFileSize, meta.hasPointData)));
-        TAV_TRY(WriteCubemapMetaFile(folder / FileName::CubemapMeta, meta, setups.inFolder, i));
+        TAV_TRY(WriteCubemapMetaFile(folder / FileName::CubemapMeta, meta, withFolders, places[i]));
         if (binderStatus.IsOk())
             TAV_TRY(WriteSnapshotsFile(folder, binder, setup.GetId(), setups.userTransform));
     }

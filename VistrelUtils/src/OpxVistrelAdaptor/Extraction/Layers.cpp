@@ -1,5 +1,6 @@
 #include "OpxVistrelAdaptor/Extraction/AdaptorImpl.h"
 #include "OpxVistrelAdaptor/Folder/CubemapLodXml.h"
+#include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
 
 #include <CoreUtils/Parallel.h>
@@ -73,20 +74,24 @@ Status WriteFace(const Matrix& face, const fs::path& folder, int32_t index, std:
 {
     const auto size = static_cast<int32_t>(face.GetNumCols());
     TAV_TRY(WriteFaceImage(face, {}, folder / GetFaceFileName(index, size, layer)));
-    if (layer == Layer::Ir)
-        return TAV_SUCCESS();
+    Matrix cameraFace = face;
+    if (standsInForCamera)
+    {
+        // The camera's files are pictures to look at, which linear HDR colour is not.
+        if (layer == Layer::Hdr)
+            TAV_TRY(ToDisplayColours(face, cameraFace));
+        TAV_TRY(WriteFaceImage(cameraFace, {}, folder / GetFaceFileName(index, size, Layer::Camera)));
+    }
 
     if (layer == Layer::ScanIntensity)
     {
-        if (standsInForCamera)
-            TAV_TRY(WriteFaceImage(face, {}, folder / GetFaceFileName(index, size, Layer::Camera)));
         Matrix hue;
         TAV_TRY(CreateHSVImage(face, hue));
         TAV_TRY(WriteFaceAtAllLevels(hue, folder, index, Layer::IntensityHue));
     }
 
     TAV_TRY(WriteSubSampledImages(face, folder, index, layer));
-    return standsInForCamera ? WriteSubSampledImages(face, folder, index, Layer::Camera) : TAV_SUCCESS();
+    return standsInForCamera ? WriteSubSampledImages(cameraFace, folder, index, Layer::Camera) : TAV_SUCCESS();
 }
 
 } // namespace
@@ -133,8 +138,10 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
 
         const auto size = static_cast<int32_t>(cube.GetFaceSize());
         faceSizes.emplace(layer, size);
-        // Only the scan intensity supplies camera faces of the full size.
-        if (cameraIsMissing && (layer == Layer::ScanIntensity || !faceSizes.contains(Layer::Camera)))
+        // Each of these writes all of the camera's files, over those of the one before.
+        const bool standsInForCamera =
+            cameraIsMissing && (layer == Layer::Hdr || layer == Layer::DisplayIr || layer == Layer::ScanIntensity);
+        if (standsInForCamera)
             faceSizes[Layer::Camera] = size;
 
         if (layer == Layer::Hdr)
@@ -151,7 +158,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
 
         TAV_TRY(ParallelTry(FaceCount, [&](size_t index) {
             return WriteFace(cube.GetFace(FaceFileToCubeFace[index]), folder, static_cast<int32_t>(index), layer,
-                             cameraIsMissing);
+                             standsInForCamera);
         }));
     }
     return WriteCubemapLodFile(folder / FileName::CubemapLod, faceSizes);

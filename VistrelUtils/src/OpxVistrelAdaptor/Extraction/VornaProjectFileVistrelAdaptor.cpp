@@ -30,8 +30,11 @@ Status VornaProjectFileVistrelAdaptor::Impl::GetOpxReader(const String& password
     if (projectFilePath.IsEmpty())
         return TAV_FAILURE("Empty Opx File Path String");
 
+    // A file in the folder's place is as unusable as a folder that cannot be made.
+    const std::filesystem::file_status folder = std::filesystem::status(Root());
     std::error_code error;
-    if (!std::filesystem::exists(Root()) && !std::filesystem::create_directories(Root(), error))
+    if (std::filesystem::exists(folder) ? !std::filesystem::is_directory(folder)
+                                        : !std::filesystem::create_directories(Root(), error))
         return TAV_FAILURE("Failed to create Vistrel folder " + vistrelFolder.str());
     if (!std::filesystem::is_empty(Root()))
         return TAV_FAILURE("Non Empty Vistrel folder");

@@ -17,7 +17,9 @@ Brevo480VistrelAdaptor::~Brevo480VistrelAdaptor() = default;
 
 Status Brevo480VistrelAdaptor::ExtractVistrelData()
 {
-    if (!fs::exists(m_impl->targetFolder) && !fs::create_directory(m_impl->targetFolder))
+    // A file in the folder's place is as unusable as a folder that cannot be made.
+    const fs::file_status target = fs::status(m_impl->targetFolder);
+    if (fs::exists(target) ? !fs::is_directory(target) : !fs::create_directory(m_impl->targetFolder))
         return TAV_FAILURE("Failed to create target directory");
     if (!fs::is_empty(m_impl->targetFolder))
         return TAV_FAILURE("Target directory not empty");

@@ -1,5 +1,6 @@
 #include "ToneMapping.h"
 
+#include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "Samples.h"
 
 namespace Tav::Brevo480Vistrel {
@@ -36,11 +37,6 @@ double Luminance(const Vector3d& color)
     return 0.0722 * std::max(color[2], 0.0) + (0.2126 * std::max(color[0], 0.0) + 0.7152 * std::max(color[1], 0.0));
 }
 
-double LinearToSrgb(double linear)
-{
-    return std::clamp(linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055, 0.0, 1.0);
-}
-
 } // namespace
 
 Matrix3d SrgbToXyzMatrix()
@@ -57,7 +53,8 @@ Matrix3d XyzToSrgbMatrix()
 
 Vector3d LinearToSrgb(const Vector3d& linear)
 {
-    return {LinearToSrgb(linear[0]), LinearToSrgb(linear[1]), LinearToSrgb(linear[2])};
+    const auto encode = [&](int channel) { return VistrelAdaptorUtils::LinearToSrgb(linear[channel]); };
+    return {encode(0), encode(1), encode(2)};
 }
 
 ToneMapper::ToneMapper(std::span<const float> panorama, const Vector3d& offset, const Matrix3d& adaptation)

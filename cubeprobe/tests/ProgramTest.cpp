@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <climits>
 #include <fstream>
@@ -159,14 +160,38 @@ TEST_F(Program, RepliesWhileItsInputIsStillOpen)
     EXPECT_EQ(process.Wait(), 0);
 }
 
-/// The sanitizers, under which the tests run, refuse the program every allocation above a megabyte.
+// GCC tells of the sanitizers in macros, Clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZERS_ALLOCATE
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZERS_ALLOCATE
+#endif
+#endif
+
+#ifdef SANITIZERS_ALLOCATE
+constexpr bool SanitizersAllocate = true;
+#else
+constexpr bool SanitizersAllocate = false;
+#endif
+
+/// The program short of memory, in any build. A sanitizer's allocator, which reserves more address space than any
+/// limit would leave, is told to refuse every allocation above a megabyte. Without one, the program gets 32 MiB of
+/// address space, several times what it needs to start.
 class ProgramShortOfMemory : public Program
 {
 protected:
+    static constexpr size_t AddressSpace = 32 << 20;
+
     ProgramShortOfMemory()
     {
-        const std::string options = "SAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1";
-        m_command.arguments = {"env", "A" + options, "T" + options, CUBEPROBE_PATH};
+        if (SanitizersAllocate)
+        {
+            const std::string options = "SAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1";
+            m_command.arguments = {"env", "A" + options, "T" + options, CUBEPROBE_PATH};
+        }
+        else
+            m_command.arguments = {"prlimit", "--as=" + std::to_string(AddressSpace), CUBEPROBE_PATH};
     }
 };
 
@@ -184,10 +209,20 @@ TEST_F(ProgramShortOfMemory, TakesNoMemoryOnTheWordOfAHeader)
 
 TEST_F(ProgramShortOfMemory, FailsTheLoadAndGoesOn)
 {
-    Testing::PointFile file = SmallFace();
-    file.faceSize = 1024;
-    file.rangeCodes.resize(1024 * 1024);
-    WriteFace(0, Testing::EncodePointFile(file));
+    // A face of 8192 x 8192 pixels whose range plane inflates to 64 MiB, more than either limit lets one allocation
+    // have. With enough memory, it would load.
+    const std::string zeros(64 << 20, '\0');
+    std::string plane(compressBound(zeros.size()), '\0');
+    uLongf planeSize = plane.size();
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(plane.data()), &planeSize,
+                        reinterpret_cast<const Bytef*>(zeros.data()), zeros.size(), Z_BEST_SPEED),
+              Z_OK);
+    std::string bytes = Patched(Testing::EncodePointFile(SmallFace()), FaceSizeAt, 8192);
+    bytes = Patched(bytes, RangeOffsetAt, static_cast<int32_t>(bytes.size()));
+    bytes = Patched(bytes, RangeUncompressedSizeAt, static_cast<int32_t>(zeros.size()));
+    bytes = Patched(bytes, RangeCompressedSizeAt, static_cast<int32_t>(planeSize));
+    WriteFace(0, bytes + plane.substr(0, planeSize));
+
     EXPECT_EQ(Ask("id s 0 0 0 8\n\n"), "id" + NotLoaded + Malformed);
     EXPECT_THAT(Output(), HasSubstr("uncompress complted\nFailed to uncompress result = -4\n"));
 }

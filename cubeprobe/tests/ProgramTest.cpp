@@ -2,12 +2,16 @@
 
 #include <Support/Process.h>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <climits>
-#include <fstream>
+#include <csignal>
 #include <sstream>
 
 namespace {
@@ -24,6 +28,103 @@ Testing::PointFile OnePoint(int face, double range)
 {
     return {1.0f, face, 1, 16, 8, range, 2 * range, 0, {1}, {128}, {128}};
 }
+
+/// What loading a scan of `OnePoint` faces prints on standard output.
+std::string LoadingTexts(const std::string& folder)
+{
+    std::string texts;
+    for (int face = 0; face < 6; ++face)
+    {
+        const std::string path = folder + "Pnt_" + std::to_string(face) + "_8.DAT\n";
+        const std::string deltaPlane = "Reading Delta bits\n"
+                                       "Uncompressing Delta bits uncompressed_count = 1 compressed_count = 9\n"
+                                       "uncompress complted\n";
+        texts += "Reading Cube face " + std::to_string(face) + "\nReading header " + path;
+        texts += "Reading Range bits " + path + "Reading Range bits\n";
+        texts += "Uncompress range Uncompressed = 2 range comprssed = 10\nuncompress complted\n";
+        texts += "Reading Delta bits " + path + deltaPlane + deltaPlane;
+    }
+    return texts;
+}
+
+/// One end of a named pipe, closed with the object.
+class PipeEnd
+{
+public:
+    PipeEnd(const std::filesystem::path& path, int mode) : m_descriptor(open(path.c_str(), mode | O_CLOEXEC))
+    {
+        // A write to a program that has ended then fails, rather than ending the tests.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    ~PipeEnd()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    PipeEnd(const PipeEnd&) = delete;
+    PipeEnd& operator=(const PipeEnd&) = delete;
+
+    int Get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+/// Drives the program through named pipes, as an interactive client does. No wait lasts beyond a deadline, so a
+/// reply that does not come fails the test rather than hanging it.
+class Client
+{
+public:
+    static constexpr auto Patience = std::chrono::seconds(20);
+
+    /// The command's input and output must be named pipes.
+    explicit Client(const Testing::Command& command)
+        : m_process(command), m_requests(command.input, O_WRONLY), m_replies(command.output, O_RDONLY)
+    {}
+
+    void Send(const std::string& text)
+    {
+        ASSERT_EQ(write(m_requests.Get(), text.data(), text.size()), std::ssize(text));
+    }
+
+    /// The next line without its line feed, or a text in parentheses that tells why there is none.
+    std::string Line()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        while (m_pending.find('\n') == m_pending.npos)
+        {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd replies = {.fd = m_replies.Get(), .events = POLLIN, .revents = 0};
+            if (left.count() <= 0 || poll(&replies, 1, static_cast<int>(left.count())) != 1)
+                return "(no line within " + std::to_string(Patience.count()) + " s)";
+            char bytes[4096];
+            const ssize_t count = read(m_replies.Get(), bytes, sizeof bytes);
+            if (count <= 0)
+                return "(end of output)";
+            m_pending.append(bytes, static_cast<size_t>(count));
+        }
+        std::string line = m_pending.substr(0, m_pending.find('\n'));
+        m_pending.erase(0, line.size() + 1);
+        return line;
+    }
+
+    /// The next line that is a reply, after the texts of any load.
+    std::string Reply()
+    {
+        for (;;)
+            if (std::string line = Line();
+                line.starts_with('(') || line.find(" OK ") != line.npos || line.find(" ERR ") != line.npos)
+                return line;
+    }
+
+    int Wait() { return m_process.Wait(); }
+
+private:
+    Testing::Process m_process;
+    PipeEnd m_requests;
+    PipeEnd m_replies;
+    std::string m_pending;
+};
 
 class Program : public testing::Test
 {
@@ -63,21 +164,10 @@ protected:
 
 TEST_F(Program, TellsOfTheLoadingBeforeTheReply)
 {
-    std::string expected = Banner;
     for (int face = 0; face < 6; ++face)
-    {
         WriteFace(face, Testing::EncodePointFile(OnePoint(face, 2.5)));
-        const std::string path = "./data/scans/s/Pnt_" + std::to_string(face) + "_8.DAT\n";
-        const std::string deltaPlane = "Reading Delta bits\n"
-                                       "Uncompressing Delta bits uncompressed_count = 1 compressed_count = 9\n"
-                                       "uncompress complted\n";
-        expected += "Reading Cube face " + std::to_string(face) + "\nReading header " + path;
-        expected += "Reading Range bits " + path + "Reading Range bits\n";
-        expected += "Uncompress range Uncompressed = 2 range comprssed = 10\nuncompress complted\n";
-        expected += "Reading Delta bits " + path + deltaPlane + deltaPlane;
-    }
     Ask("first s 4 0 0 8\nsecond s 0 0 0 8\nexit\nthird s 4 0 0 8\n");
-    EXPECT_EQ(Output(), expected + "first OK 0 0 2.5\nsecond OK -2.5 0 -0\n");
+    EXPECT_EQ(Output(), Banner + LoadingTexts("./data/scans/s/") + "first OK 0 0 2.5\nsecond OK -2.5 0 -0\n");
     EXPECT_EQ(Errors(), "reader cache size:0\nLoading ./data/scans/s/\n");
 }
 
@@ -142,22 +232,48 @@ TEST_F(Program, EndsAtAReadError)
     EXPECT_EQ(Output(), Banner);
 }
 
-TEST_F(Program, RepliesWhileItsInputIsStillOpen)
+TEST_F(Program, RepliesBeforeItWaitsForTheNextRequest)
 {
     ASSERT_EQ(mkfifo(m_command.input.c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(m_command.output.c_str(), 0600), 0);
-    Testing::Process process(m_command);
-    std::ofstream requests(m_command.input);
-    std::ifstream replies(m_command.output);
+    Client client(m_command);
 
-    std::string line;
-    std::getline(replies, line);
-    EXPECT_EQ(line + '\n', Banner);
-    requests << "id s 9 0 0 8" << std::endl;
-    std::getline(replies, line);
-    EXPECT_EQ(line, "id ERR face_invalid");
-    requests << "exit" << std::endl;
-    EXPECT_EQ(process.Wait(), 0);
+    ASSERT_EQ(client.Line() + '\n', Banner);
+    client.Send("first s 4 0 0 8\n");
+    ASSERT_EQ(client.Reply(), "first OK -0.514496 -0.514496 0.685994");
+    // The reply to the empty line must not wait for the rest of the next one.
+    client.Send("\nsecond s 4 0.5");
+    ASSERT_EQ(client.Reply() + '\n', Malformed);
+    client.Send(" 0.25 8\n");
+    ASSERT_EQ(client.Reply(), "second OK 1.64992 -1.64992 6.59966");
+    client.Send("exit\n");
+    EXPECT_EQ(client.Line(), "(end of output)");
+    EXPECT_EQ(client.Wait(), 0);
+}
+
+TEST_F(Program, KeepsTheOrderOfBothStreamsInABatch)
+{
+    for (int face = 0; face < 6; ++face)
+        WriteFace(face, Testing::EncodePointFile(OnePoint(face, 2.5)));
+    ASSERT_EQ(mkfifo(m_command.input.c_str(), 0600), 0);
+    m_command.arguments = {"sh", "-c", R"(exec "$0" 2>&1)", CUBEPROBE_PATH};
+    m_command.errors.clear();
+    Testing::Process process(m_command);
+    {
+        // In two pieces, the first of which ends within a line.
+        const PipeEnd requests(m_command.input, O_WRONLY);
+        const std::string batch = "a s 4 0 0 8\nb s 4\nc missing 0 0 0 8\nd s 0 0 0 8\nexit\ne s 4 0 0 8\n";
+        const size_t half = batch.size() / 2;
+        ASSERT_EQ(write(requests.Get(), batch.data(), half), std::ssize(batch) / 2);
+        ASSERT_EQ(write(requests.Get(), batch.data() + half, batch.size() - half), std::ssize(batch) - half);
+    }
+    ASSERT_EQ(process.Wait(), 0);
+    std::string log = Banner;
+    log += "reader cache size:0\nLoading ./data/scans/s/\n" + LoadingTexts("./data/scans/s/") + "a OK 0 0 2.5\n";
+    log += "Error: request 'b s 4' must contain 6 items.\n" + Malformed;
+    log += "reader cache size:1\nLoading ./data/scans/missing/\nReading Cube face 0\nc" + NotLoaded;
+    log += "d OK -2.5 0 -0\n";
+    EXPECT_EQ(Output(), log);
 }
 
 // GCC tells of the sanitizers in macros, Clang through __has_feature.

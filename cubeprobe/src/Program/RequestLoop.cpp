@@ -1,38 +1,16 @@
 #include "RequestLoop.h"
 
+#include "InputLines.h"
 #include "Request.h"
 
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
 constexpr size_t MaxLineLength = 254;
-
-enum class LineState
-{
-    Whole,
-    TooLong,
-    NoMoreInput
-};
-
-/// Consumes a line of any length, but keeps no more of it than a request may have.
-LineState ReadLine(std::string& line)
-{
-    line.clear();
-    LineState state = LineState::Whole;
-    for (int c; (c = getchar_unlocked()) != '\n';)
-    {
-        if (c == EOF)
-            return line.empty() || std::ferror(stdin) ? LineState::NoMoreInput : state;
-        if (line.size() < MaxLineLength)
-            line += static_cast<char>(c);
-        else
-            state = LineState::TooLong;
-    }
-    return state;
-}
 
 /// The same text as printf's %g, several times faster.
 void AppendCoordinate(std::string& reply, double value)
@@ -63,10 +41,13 @@ void AppendAnswer(std::string& reply, const Request& request, Readers& readers)
 
 void AnswerRequests(Readers& readers)
 {
+    // Replies wait in the buffer of standard output until the program would have to wait for the next request. A
+    // client that waits for each reply gets it at once, and one that sends many at a time gets them in large writes.
+    InputLines input(STDIN_FILENO, MaxLineLength, [] { std::fflush(stdout); });
     std::string line, reply;
-    for (LineState state; (state = ReadLine(line)) != LineState::NoMoreInput && line != "exit";)
+    for (InputLines::State state; (state = input.Read(line)) != InputLines::State::NoMoreInput && line != "exit";)
     {
-        std::optional<Request> request = state == LineState::Whole ? ParseRequest(line) : std::nullopt;
+        std::optional<Request> request = state == InputLines::State::Whole ? ParseRequest(line) : std::nullopt;
         if (!request)
         {
             std::cerr << "Error: request '" + line + "' must contain 6 items.\n";
@@ -78,6 +59,5 @@ void AnswerRequests(Readers& readers)
         AppendAnswer(reply, *request, readers);
         reply += '\n';
         std::fwrite(reply.data(), 1, reply.size(), stdout);
-        std::fflush(stdout);
     }
 }

@@ -2,5 +2,6 @@
 
 #include "Readers.h"
 
-/// Answers the lines of standard input on standard output, each at once, until the line "exit" or the input's end.
+/// Answers the lines of standard input on standard output, until the line "exit" or the input's end. Replies are
+/// flushed when the next line has not come yet, so a client that waits for each reply gets it at once.
 void AnswerRequests(Readers& readers);

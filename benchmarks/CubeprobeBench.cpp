@@ -34,12 +34,25 @@ void RequirePoints(const fs::path& output, int requestCount)
         throw std::runtime_error("cubeprobe found too few points");
 }
 
-Bench::Comparison CompareWith(Testing::Command floor, int requestCount, int rounds, const fs::path& scratch)
+/// The same, fed through a pipe, which can run empty while the program waits for the next request.
+Testing::Command PipedIn(Testing::Command command)
 {
-    const Testing::Command probe = {
+    command.arguments.insert(command.arguments.begin(), {"sh", "-c", R"(cat | "$@")", "sh"});
+    return command;
+}
+
+Bench::Comparison CompareWith(Testing::Command floor, int requestCount, int rounds, const fs::path& scratch,
+                              bool pipedIn = false)
+{
+    Testing::Command probe = {
         {Bench::Built("cubeprobe")}, scratch, scratch / "requests", scratch / "replies", "/dev/null"};
     floor.input = probe.input;
     floor.output = scratch / "echoes";
+    if (pipedIn)
+    {
+        probe = PipedIn(probe);
+        floor = PipedIn(floor);
+    }
     WriteRequests(probe.input, requestCount);
     const auto costs = Bench::Compare(
         rounds, [&] { return Bench::Measure(probe); }, [&] { return Bench::Measure(floor); });
@@ -60,7 +73,9 @@ void Bench::Run(const fs::path& scratch)
 
     ReportTime("cubeprobe: load 6 x 1024 x 1024", CompareWith(inflate, 1, 15, scratch), 1.25,
                "read and inflate the planes");
-    ReportTime("cubeprobe: a million requests",
-               CompareWith({{"grep", "--line-buffered", ""}}, WarmRequests, 3, scratch), 2,
+    const Testing::Command echo = {{"grep", "--line-buffered", ""}};
+    ReportTime("cubeprobe: a million requests", CompareWith(echo, WarmRequests, 3, scratch), 1,
                "grep --line-buffered echoing them");
+    ReportTime("cubeprobe: a million requests piped in", CompareWith(echo, WarmRequests, 3, scratch, true), 1,
+               "the same echo, piped in the same way");
 }

@@ -1,13 +1,17 @@
 #include "Frame/BareFaces.h"
+#include "Frame/BareJxr.h"
 #include "Frame/Jobs.h"
 
 #include <ImageIO/CubemapReader.h>
 #include <ImageIO/CubemapWriter.h>
+#include <ImageIO/Reader.h>
 #include <Projects/ProjectBuilder.h>
 #include <Projects/SampleProject.h>
 #include <Support/Files.h>
 
 #include <omp.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using namespace Bench;
@@ -32,17 +36,29 @@ struct RoundTrip
     fs::path project, viewer, packed;
 };
 
-// OpenCV has no JPEG XR, so the floors reach the stored layers' codecs through the cube-map container.
+// OpenCV has no JPEG XR, so the floors reach the stored layers' codecs through the cube-map container. Its JPEG XR
+// faces are decoded in a helper process, and so the floor of the extraction decodes those here, with jxrlib alone.
 
-Cubemap Decode(const ProjHier::Setup& setup, const char* layer)
+DataAccessHandle Layer(const ProjHier::Setup& setup, const char* layer)
 {
     DataAccessHandle source;
     Must(setup.GetPanoAccessHandle(layer, source, "rb"));
+    return source;
+}
+
+Cubemap Decode(const ProjHier::Setup& setup, const char* layer)
+{
     ImageIO::CubemapReader reader;
-    Must(reader.Open(source));
+    Must(reader.Open(Layer(setup, layer)));
     Cubemap cube;
     Must(reader.Read({}, cube));
     return cube;
+}
+
+void DecodeJxrFacesHere(const ProjHier::Setup& setup, const char* layer)
+{
+    for (const std::string& face : CubemapFaces(Testing::ReadBytes(Layer(setup, layer))))
+        DecodeJxrHere(face);
 }
 
 void Encode(const Cubemap& cube, const char* imageType)
@@ -68,8 +84,9 @@ void ReportExtraction(const RoundTrip& trip)
     const BareFaces faces(trip.viewer / "Setup", {"Img", "hdr", "scanintensity", "intensityhue"});
     const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.project)).at(0);
     const auto bare = [&] {
-        for (const char* layer : {"camera", "hdr", "scanintensity"})
+        for (const char* layer : {"camera", "scanintensity"})
             Decode(setup, layer);
+        DecodeJxrFacesHere(setup, "hdr");
         faces.ResizeAndEncode();
     };
     ReportTime("extraction: 2048",
@@ -97,6 +114,50 @@ void ReportCreation(const RoundTrip& trip)
                Compare(
                    3, [&] { return trip.Creation(); }, [&] { return TimeOnOneThread(bare); }),
                0.6, "one thread decoding and encoding");
+}
+
+/// Starts the program that does nothing as the module starts its helper, and waits for it.
+void StartTrue()
+{
+    char name[] = "true";
+    char* const arguments[] = {name, nullptr};
+    char* const environment[] = {nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, name, nullptr, nullptr, arguments, environment) != 0 ||
+        waitpid(child, nullptr, 0) != child)
+        throw std::runtime_error("true did not run");
+}
+
+/// What a face costs in the helper process, where the module decodes JPEG XR, against jxrlib's own work here and the
+/// two programs that the helper's two starts could not be cheaper than.
+void ReportSandbox(const RoundTrip& trip, int faceSize, int rounds)
+{
+    const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.project)).at(0);
+    const std::array<std::string, 6> faces = CubemapFaces(Testing::ReadBytes(Layer(setup, "hdr")));
+    const auto perFace = [&](const std::function<void(const std::string&)>& decode) {
+        Cost cost = Time([&] {
+            for (int round = 0; round < rounds; ++round)
+                for (const std::string& face : faces)
+                    decode(face);
+        });
+        cost.seconds /= rounds * faces.size();
+        return cost;
+    };
+    const auto sandboxed = [](const std::string& face) {
+        ImageIO::Reader reader;
+        Must(reader.Open(Array::CopyOf(reinterpret_cast<const uint8_t*>(face.data()), face.size())));
+        Matrix image;
+        Must(reader.Read({}, image));
+    };
+    const auto bare = [](const std::string& face) {
+        DecodeJxrHere(face);
+        for (int start = 0; start < 2; ++start)
+            StartTrue();
+    };
+    ReportTime("sandbox: a JPEG XR face of " + std::to_string(faceSize),
+               Compare(
+                   3, [&] { return perFace(sandboxed); }, [&] { return perFace(bare); }),
+               faceSize > 256 ? 1.25 : 2, "jxrlib here, and two starts of true");
 }
 
 /// A limit of 0 leaves the memory out.
@@ -154,6 +215,9 @@ void ReportMarkups(const fs::path& scratch)
 void Bench::Run(const fs::path& scratch)
 {
     const RoundTrip one(scratch, 1, BareFaces::Size);
+    ReportSandbox(one, BareFaces::Size, 1);
+    fs::create_directory(scratch / "small");
+    ReportSandbox({scratch / "small", 1, 64}, 64, 100);
     ReportExtraction(one);
     ReportCreation(one);
     ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 9, 1.3);

@@ -3,16 +3,21 @@
 #include "Helpers.h"
 #include "Jxr/Helper/Filter.h"
 
+#include <CoreUtils/ThisBinary.h>
 #include <Support/Process.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <thread>
 
 namespace Tav::ImageIO {
 namespace {
@@ -41,6 +46,52 @@ TEST(JxrSandbox, ADecodeThatKillsJxrlibFailsAndLeavesUsRunning)
     const Matrix picture = MakePicture(16, 16, PixelType::Rgb);
     EXPECT_TRUE(PixelsOf(Decoded(Encoded(Tree(Option::ImageType, "jxr"), picture))) ==
                 PixelsOf(Decoded(Encoded(Tree(Option::ImageType, "jxr"), picture))));
+}
+
+/// Whether the process runs, rather than having ended or waiting to be reaped.
+bool IsRunning(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string pid, command, state;
+    return stat >> pid >> command >> state && state != "Z";
+}
+
+TEST(JxrSandbox, TheHelperEndsWithItsHost)
+{
+    // The helper's first step is to wait for its request, which this process could give it till the end of time.
+    int request[2], report[2];
+    ASSERT_EQ(pipe(request), 0);
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t host = fork();
+    if (host == 0)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, request[0], 0);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        const std::string path = BesideThisBinary("jxr-decoder").string();
+        char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+        pid_t helper = 0;
+        if (posix_spawn(&helper, path.c_str(), &actions, nullptr, arguments, environ) != 0)
+            _exit(1);
+        (void)!write(report[1], &helper, sizeof helper);
+        pause();
+    }
+    close(report[1]);
+    pid_t helper = 0;
+    ASSERT_EQ(read(report[0], &helper, sizeof helper), ssize_t{sizeof helper});
+    EXPECT_TRUE(IsRunning(helper));
+
+    kill(host, SIGKILL);
+    waitpid(host, nullptr, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsRunning(helper) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(IsRunning(helper));
+    if (IsRunning(helper))
+        kill(helper, SIGKILL);
+    for (const int descriptor : {request[0], request[1], report[0]})
+        close(descriptor);
 }
 
 /// How a child process ended that installed the helper's filter, wrote "ready" to its answer pipe, tried to write

@@ -33,6 +33,9 @@ std::vector<std::string> Fuzz::MakeSeeds()
 
 void Fuzz::Run(std::string_view input)
 {
+    // Other data goes to other decoders, whose own target is far faster.
+    if (!input.starts_with("II\xBC\x01"))
+        return;
     Reader reader;
     if (!reader.Open(ToArray(input)).IsOk())
         return;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "Sandbox.h"
@@ -56,27 +57,14 @@ const std::filesystem::path& HelperPath()
 {
     if (error == ENOMEM)
         throw std::bad_alloc();
-    CannotStart(std::strerror(error));
+    CannotStart(std::error_code(error, std::generic_category()).message());
 }
 
-/// An owned descriptor, never one of the numbers that the helper's own take, so that placing those in the helper
-/// cannot overwrite it.
+/// An owned descriptor.
 class OwnedDescriptor
 {
 public:
-    OwnedDescriptor() = default;
-    explicit OwnedDescriptor(int descriptor) : m_descriptor(descriptor)
-    {
-        if (m_descriptor < 0)
-            Fail(errno);
-        if (m_descriptor >= FirstUnused)
-            return;
-        const int moved = fcntl(m_descriptor, F_DUPFD_CLOEXEC, static_cast<int>(FirstUnused));
-        const int error = errno;
-        close(std::exchange(m_descriptor, moved));
-        if (m_descriptor < 0)
-            Fail(error);
-    }
+    explicit OwnedDescriptor(int descriptor = -1) : m_descriptor(descriptor) {}
     OwnedDescriptor(OwnedDescriptor&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
     OwnedDescriptor& operator=(OwnedDescriptor other) noexcept
     {
@@ -93,15 +81,37 @@ public:
     int Release() { return std::exchange(m_descriptor, -1); }
 
 private:
-    int m_descriptor = -1;
+    int m_descriptor;
 };
+
+/// The descriptor under a number above those of the helper's own, so that placing those in the helper cannot
+/// overwrite it.
+OwnedDescriptor Raised(OwnedDescriptor descriptor)
+{
+    if (descriptor.Get() >= FirstUnused)
+        return descriptor;
+    OwnedDescriptor moved(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, static_cast<int>(FirstUnused)));
+    if (moved.Get() < 0)
+        Fail(errno);
+    return moved;
+}
+
+/// The read end and the write end.
+std::pair<OwnedDescriptor, OwnedDescriptor> Pipe()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        Fail(errno);
+    OwnedDescriptor read(ends[0]), write(ends[1]);
+    return {Raised(std::move(read)), Raised(std::move(write))};
+}
 
 OwnedDescriptor MemoryFile(const char* name, uint64_t bytes)
 {
     OwnedDescriptor file(memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (ftruncate(file.Get(), static_cast<off_t>(bytes)) != 0)
+    if (file.Get() < 0 || ftruncate(file.Get(), static_cast<off_t>(bytes)) != 0)
         Fail(errno);
-    return file;
+    return Raised(std::move(file));
 }
 
 bool WriteAll(int descriptor, const void* buffer, size_t count)
@@ -234,13 +244,8 @@ bool ReadAnswer(int pipe, Clock::time_point deadline, Outcome& outcome)
 /// Starts a helper on `request`, collects its answer and reaps it, whatever it does.
 Outcome Run(const Request& request, int encoded, int pixels)
 {
-    int requestEnds[2], answerEnds[2];
-    if (pipe2(requestEnds, O_CLOEXEC) != 0)
-        Fail(errno);
-    OwnedDescriptor requestRead(requestEnds[0]), requestWrite(requestEnds[1]);
-    if (pipe2(answerEnds, O_CLOEXEC) != 0)
-        Fail(errno);
-    OwnedDescriptor answerRead(answerEnds[0]), answerWrite(answerEnds[1]);
+    auto [requestRead, requestWrite] = Pipe();
+    auto [answerRead, answerWrite] = Pipe();
 
     // The request fits into the pipe, so it is written before the helper could go away and leave nobody to read.
     if (!WriteAll(requestWrite.Get(), &request, sizeof request))

@@ -241,6 +241,27 @@ bool ReadAnswer(int pipe, Clock::time_point deadline, Outcome& outcome)
     return false;
 }
 
+std::string WhyNotReady(const Outcome& outcome)
+{
+    if (outcome.timedOut)
+        return "it did not get ready in time";
+    if (!WIFEXITED(outcome.waitStatus))
+        return FormatText("it was ended by signal %d before it was ready", WTERMSIG(outcome.waitStatus));
+    switch (WEXITSTATUS(outcome.waitStatus))
+    {
+    case BadRequest:
+        return "it refused its request, as one of another build would";
+    case NoLimits:
+        return "it could not limit its memory and time";
+    case NoMapping:
+        return "it could not map its data";
+    case NoFilter:
+        return "it could not restrict its system calls, which needs seccomp";
+    default:
+        return FormatText("it ended with code %d before it was ready", WEXITSTATUS(outcome.waitStatus));
+    }
+}
+
 /// Starts a helper on `request`, collects its answer and reaps it, whatever it does.
 Outcome Run(const Request& request, int encoded, int pixels)
 {
@@ -278,13 +299,7 @@ Outcome Run(const Request& request, int encoded, int pixels)
     while (waitpid(helper, &outcome.waitStatus, 0) < 0 && errno == EINTR)
     {}
     if (!outcome.Started())
-    {
-        if (outcome.timedOut)
-            CannotStart("it did not get ready in time");
-        CannotStart(WIFEXITED(outcome.waitStatus)
-                        ? FormatText("it ended with code %d before it was ready", WEXITSTATUS(outcome.waitStatus))
-                        : FormatText("it was ended by signal %d before it was ready", WTERMSIG(outcome.waitStatus)));
-    }
+        CannotStart(WhyNotReady(outcome));
     return outcome;
 }
 

@@ -22,7 +22,7 @@ function makeProject(folder, hdr = crashing, faceSize = 32) {
   return file;
 }
 
-/** The helpers that run anywhere, and the zombies, memory files and descriptors of process `pid`. */
+/** The helpers and zombies among the children of process `pid`, and its memory files and descriptors. */
 function traces(pid = process.pid) {
   let helpers = 0;
   let zombies = 0;
@@ -34,8 +34,9 @@ function traces(pid = process.pid) {
       continue; // It has ended since the folder was read.
     }
     const [, command, state, parent] = stat.match(/^\d+ \((.*)\) (\S+) (\d+)/s);
-    if (command === helperName && state !== 'Z') ++helpers;
-    if (Number(parent) === pid && state === 'Z') ++zombies;
+    if (Number(parent) !== pid) continue;
+    if (state === 'Z') ++zombies;
+    else if (command === helperName) ++helpers;
   }
   const descriptors = fs.readdirSync(`/proc/${pid}/fd`);
   const link = (descriptor) => {

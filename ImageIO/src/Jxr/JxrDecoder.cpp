@@ -13,11 +13,7 @@ namespace Tav::ImageIO {
 
 namespace {
 
-/// ceil(length / 2^reduction), for a length above 0 and a reduction below 64.
-constexpr uint64_t Reduce(uint64_t length, unsigned reduction)
-{
-    return ((length - 1) >> reduction) + 1;
-}
+using JxrHelper::Reduce;
 
 /// Keeps a region of `image` as it would be after `reduction` more halvings that drop pixels.
 bool PickPixels(Matrix& image, unsigned reduction, const Rectangle& region)
@@ -92,7 +88,6 @@ Status JxrDecoder::Impl::InitDecoder(std::span<const uint8_t> data)
 
 Status JxrDecoder::Impl::Decode(const PropertyContainer& options, Matrix& out) const
 {
-    constexpr const char* Failed = "Failed to JXR-decode.";
     if (!encoded)
         return TAV_FAILURE("JXR-decoder uninitailized.");
 
@@ -118,7 +113,7 @@ Status JxrDecoder::Impl::Decode(const PropertyContainer& options, Matrix& out) c
     if (!decoded.IsOk())
         return decoded;
     if (!ConvertDecodedPixels(image, pixelType, TypeInfo(kind, channels, 1), layout))
-        return TAV_FAILURE(Failed);
+        return TAV_FAILURE(JxrDecodeFailed);
     AdoptPixels(std::move(image), out);
     return TAV_SUCCESS();
 }
@@ -134,7 +129,7 @@ Status JxrDecoder::Impl::DecodeRegion(const PropertyContainer& options, Matrix& 
     TAV_TRY(encoded->Decode(whileDecoding, type, Reduce(headers.height, whileDecoding),
                             Reduce(headers.width, whileDecoding), out));
     if (!PickPixels(out, reduction - whileDecoding, region))
-        return TAV_FAILURE("Failed to JXR-decode.");
+        return TAV_FAILURE(JxrDecodeFailed);
     return TAV_SUCCESS();
 }
 

@@ -38,7 +38,7 @@ constexpr uint64_t BaseAddressSpace = uint64_t{256} << 20;
 constexpr uint64_t BaseCpuSeconds = 2;
 constexpr uint64_t PixelsPerCpuSecond = uint64_t{1} << 20;
 // The helper's processor time is limited by the kernel; the wall clock only catches a helper that is starved.
-constexpr auto WallTimePerCpuSecond = std::chrono::seconds(10);
+constexpr int WallTimePerCpuTime = 11;
 
 const std::filesystem::path& HelperPath()
 {
@@ -293,7 +293,7 @@ Outcome Run(const Request& request, int encoded, int pixels)
 
     Outcome outcome;
     const auto cpuTime = std::chrono::seconds(request.cpuSeconds);
-    if (!ReadAnswer(answerRead.Get(), Clock::now() + cpuTime * WallTimePerCpuSecond.count() + cpuTime, outcome))
+    if (!ReadAnswer(answerRead.Get(), Clock::now() + cpuTime * WallTimePerCpuTime, outcome))
         kill(helper, SIGKILL);
     // Only this helper is waited for: the host's own children are none of our business.
     while (waitpid(helper, &outcome.waitStatus, 0) < 0 && errno == EINTR)
@@ -353,11 +353,10 @@ Status SandboxedJxr::Probe(JxrHeaders& headers) const
 
 Status SandboxedJxr::Decode(unsigned reduction, const TypeInfo& type, uint64_t rows, uint64_t cols, Matrix& out) const
 {
-    constexpr const char* Failed = "Failed to JXR-decode.";
     const auto rowBytes = CheckedProduct(cols, type.GetByteSize());
     const auto bytes = rowBytes ? CheckedProduct(rows, *rowBytes) : std::nullopt;
     if (!bytes || *bytes == 0 || *rowBytes > UINT32_MAX)
-        return TAV_FAILURE(Failed);
+        return TAV_FAILURE(JxrDecodeFailed);
 
     OwnedDescriptor pixels = MemoryFile("jxr-pixels", *bytes);
     Request request = MakeRequest(Task::Decode, m_size, rows * cols, *bytes);
@@ -370,7 +369,7 @@ Status SandboxedJxr::Decode(unsigned reduction, const TypeInfo& type, uint64_t r
     if (!answer)
         return outcome.timedOut ? TAV_FAILURE(TooSlow) : TAV_FAILURE(Damaged);
     if (!answer->decoded)
-        return TAV_FAILURE(Failed);
+        return TAV_FAILURE(JxrDecodeFailed);
 
     // The helper has ended, so nobody else writes to these pages now.
     void* const data = mmap(nullptr, *bytes, PROT_READ | PROT_WRITE, MAP_SHARED, pixels.Get(), 0);

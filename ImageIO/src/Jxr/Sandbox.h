@@ -8,6 +8,9 @@
 
 namespace Tav::ImageIO {
 
+/// What a decode that jxrlib refuses, or that cannot be laid out, fails with.
+inline constexpr const char* JxrDecodeFailed = "Failed to JXR-decode.";
+
 /// What the helper read of an image's headers.
 struct JxrHeaders
 {

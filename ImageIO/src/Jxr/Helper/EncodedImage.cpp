@@ -59,12 +59,6 @@ bool CleanDirectory(std::span<uint8_t> bytes)
     return true;
 }
 
-/// ceil(length / 2^reduction), for a length above 0 and a reduction below 64.
-constexpr uint64_t Reduce(uint64_t length, unsigned reduction)
-{
-    return ((length - 1) >> reduction) + 1;
-}
-
 } // namespace
 
 SpanStream::SpanStream(std::span<uint8_t> bytes) : WMPStream{}, m_bytes(bytes)

@@ -25,6 +25,13 @@ inline constexpr uint32_t Magic = 0x31525858; // "XXR1"
 /// The most pixels that a JPEG XR image may have here.
 inline constexpr uint64_t MaxPixels = uint64_t{1} << 30;
 
+/// ceil(length / 2^reduction), for a length above 0 and a reduction below 64: the side of a reduced image, which the
+/// host sizes the pixel file by and the helper checks.
+constexpr uint64_t Reduce(uint64_t length, unsigned reduction)
+{
+    return ((length - 1) >> reduction) + 1;
+}
+
 enum class Task : uint32_t
 {
     Probe = 1,  ///< reads the headers

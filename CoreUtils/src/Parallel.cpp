@@ -4,24 +4,34 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Tav {
 
 namespace {
 
-/// libgomp's idle threads spin for milliseconds, unless it has more threads than the machine has cores. The spinning
-/// takes those cores from the host, and beside a few busy processes it made a job of small faces nine times slower.
-int TeamSize()
+/// Whether this thread is working on a loop's tasks already.
+thread_local bool insideLoop = false;
+
+/// How many threads a loop may use: OMP_NUM_THREADS, or what omp_set_num_threads gave this thread, or the number of
+/// processors.
+size_t TeamSize(size_t count)
 {
-    const int threads = omp_get_max_threads();
-    return threads > 1 && threads == omp_get_num_procs() ? threads + 1 : threads;
+    return insideLoop || count < 2 ? 1 : std::min<size_t>(count, std::max(omp_get_max_threads(), 1));
 }
 
 } // namespace
 
+// The team is made for each loop, of std::thread, and not by OpenMP: when the system refuses a thread, as it does
+// under an address-space limit, libgomp ends the whole process, and with it the host. Here the threads that could be
+// started do the work, down to the calling thread alone. A loop's tasks are whole faces, so a start costs little.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task)
 {
     struct Outcome
@@ -30,19 +40,38 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& task)
         std::exception_ptr thrown;
     };
     std::vector<Outcome> outcomes(count);
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        const bool outer = std::exchange(insideLoop, true);
+        for (size_t index; (index = next++) < count;)
+        {
+            try
+            {
+                const PrintDiversion diversion(outcomes[index].printed);
+                task(index);
+            }
+            catch (...)
+            {
+                outcomes[index].thrown = std::current_exception();
+            }
+        }
+        insideLoop = outer;
+    };
 
-#pragma omp parallel for schedule(dynamic) num_threads(TeamSize()) if (count > 1)
-    for (size_t index = 0; index < count; ++index)
     {
+        std::vector<std::jthread> helpers;
         try
         {
-            const PrintDiversion diversion(outcomes[index].printed);
-            task(index);
+            const size_t size = TeamSize(count);
+            helpers.reserve(size - 1);
+            while (helpers.size() + 1 < size)
+                helpers.emplace_back(work);
         }
-        catch (...)
-        {
-            outcomes[index].thrown = std::current_exception();
-        }
+        catch (const std::system_error&)
+        {}
+        catch (const std::bad_alloc&)
+        {}
+        work();
     }
 
     for (const Outcome& outcome : outcomes)

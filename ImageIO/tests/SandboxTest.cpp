@@ -2,6 +2,7 @@
 
 #include "Helpers.h"
 #include "Jxr/Helper/Filter.h"
+#include "Jxr/Helper/Protocol.h"
 
 #include <CoreUtils/ThisBinary.h>
 #include <Support/Process.h>
@@ -143,6 +144,55 @@ TEST(JxrSandbox, TheHelpersFilterAllowsMemoryAndTheAnswerAndKillsForAllElse)
         block.resize(block.size() * 2, 2);
     };
     EXPECT_EQ(UnderTheFilter(useMemory), std::pair(0, std::string("ready refused survived")));
+}
+
+/// The helper passes on the address-space limit of the host that started it, and says when its data do not fit.
+TEST(JxrSandbox, TheHelperKeepsToItsHostsLimitAndSaysWhenItsDataDoNotFit)
+{
+    using namespace JxrHelper;
+    const std::string encoded = Encoded(Tree(Option::ImageType, "jxr"), MakePicture(16, 16, PixelType::Rgb));
+    constexpr uint64_t Side = 16384, PixelBytes = 4;
+    const int encodedFile = memfd_create("encoded", MFD_CLOEXEC), pixelFile = memfd_create("pixels", MFD_CLOEXEC);
+    ASSERT_EQ(write(encodedFile, encoded.data(), encoded.size()), std::ssize(encoded));
+    // A gigabyte of pixels, which takes no memory until somebody touches it.
+    ASSERT_EQ(ftruncate(pixelFile, Side * Side * PixelBytes), 0);
+
+    Request request;
+    request.task = Task::Decode;
+    request.host = getpid();
+    request.encodedBytes = encoded.size();
+    request.addressSpace = uint64_t{8} << 30;
+    request.cpuSeconds = 10;
+    request.pixelBytes = PixelBytes;
+    request.rows = request.cols = Side;
+    int requests[2], answers[2];
+    ASSERT_EQ(pipe2(requests, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
+    ASSERT_EQ(write(requests[1], &request, sizeof request), ssize_t{sizeof request});
+    close(requests[1]);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const auto& [descriptor, number] :
+         {std::pair{requests[0], 0}, {answers[1], 1}, {encodedFile, 3}, {pixelFile, 4}})
+        posix_spawn_file_actions_adddup2(&actions, descriptor, number);
+    // prlimit replaces itself with the helper, whose parent is then this process, as its request says.
+    const std::string helper = BesideThisBinary(ProgramName).string();
+    char prlimit[] = "prlimit", limit[] = "--as=268435456";
+    char* const arguments[] = {prlimit, limit, const_cast<char*>(helper.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawnp(&child, prlimit, &actions, nullptr, arguments, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int descriptor : {requests[0], answers[1], encodedFile, pixelFile})
+        close(descriptor);
+
+    char ready = 0;
+    EXPECT_EQ(read(answers[0], &ready, 1), 0) << "it got ready";
+    close(answers[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), NoMemory);
 }
 
 } // namespace

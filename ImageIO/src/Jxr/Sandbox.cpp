@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -299,7 +300,12 @@ Outcome Run(const Request& request, int encoded, int pixels)
     while (waitpid(helper, &outcome.waitStatus, 0) < 0 && errno == EINTR)
     {}
     if (!outcome.Started())
+    {
+        // The host's own address-space limit, which the helper inherits, has no room for the data.
+        if (!outcome.timedOut && WIFEXITED(outcome.waitStatus) && WEXITSTATUS(outcome.waitStatus) == NoMemory)
+            throw std::bad_alloc();
         CannotStart(WhyNotReady(outcome));
+    }
     return outcome;
 }
 

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 
@@ -54,9 +56,14 @@ bool WriteAll(int descriptor, const void* buffer, size_t count)
     return true;
 }
 
+/// Sets a limit, but never above the one that came with the process: a host that runs under an address-space limit
+/// passes it on, and a limit may only be lowered.
 bool Limit(int resource, rlim_t soft, rlim_t hard)
 {
-    const rlimit limit{soft, hard};
+    rlimit given{};
+    if (getrlimit(resource, &given) != 0)
+        return false;
+    const rlimit limit{std::min(soft, given.rlim_max), std::min(hard, given.rlim_max)};
     return setrlimit(resource, &limit) == 0;
 }
 
@@ -114,13 +121,14 @@ int main()
         !Limit(RLIMIT_CPU, request.cpuSeconds, request.cpuSeconds + 1))
         return NoLimits;
 
+    errno = 0;
     uint8_t* const encoded = Map(EncodedFile, request.encodedBytes, MAP_PRIVATE);
     const auto pixelCount = CheckedProduct(request.rows, request.cols);
     const auto pixelBytes = pixelCount ? CheckedProduct(*pixelCount, request.pixelBytes) : std::nullopt;
     const bool decodes = request.task == Task::Decode;
     uint8_t* const pixels = decodes && pixelBytes ? Map(PixelFile, *pixelBytes, MAP_SHARED) : nullptr;
     if (!encoded || (decodes && !pixels))
-        return NoMapping;
+        return errno == ENOMEM ? NoMemory : NoMapping;
     for (const Descriptor descriptor : {RequestPipe, EncodedFile, PixelFile})
         close(descriptor);
 

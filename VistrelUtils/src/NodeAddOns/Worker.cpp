@@ -1,6 +1,9 @@
 #include "Worker.h"
 
 #include <CoreUtils/JobFailure.h>
+#include <CoreUtils/Print.h>
+
+#include <new>
 
 namespace Tav::NodeAddOns {
 
@@ -17,6 +20,12 @@ void Worker::Execute()
     catch (const JobFailure& failure)
     {
         m_status = failure.status;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Callers know the job's error by its text, so the cause goes into the printed lines.
+        Print("%s The job ran out of memory.\n", m_thrownText);
+        m_status = TAV_FAILURE(m_thrownText);
     }
     catch (...)
     {

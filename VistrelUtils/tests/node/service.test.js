@@ -10,7 +10,7 @@ const path = require('node:path');
 const { test } = require('node:test');
 
 const { conversions, makeInputs, filesOf, fingerprint } = require('./conversions');
-const { tempFolder, runInChild } = require('./support');
+const { tempFolder, runInChild, runProgram } = require('./support');
 
 const kinds = Object.keys(conversions);
 
@@ -93,6 +93,48 @@ test('a job that runs out of memory fails rather than leave a layer out', async 
       return status === 0 ? sizeOf(output) : `exit ${status}`;
     });
     assert.deepEqual([...new Set(outcomes)], [sizeOf(path.join(folder, `${kind}-1000`)), 'exit 3'], kind);
+  }
+});
+
+test('under an address-space limit, a job that needs too much memory says so, and the host goes on', async (t) => {
+  const folder = tempFolder(t);
+  const inputs = await makeInputs(folder);
+  // Six blank faces of 8192 x 8192: under a megabyte of JPEG XR, and 1.6 GB of pixels once decoded.
+  const blank = path.join(folder, 'blank.cube');
+  const enormous = path.join(folder, 'enormous.opx');
+  runProgram('make-blank-cube', [blank, 8192]);
+  runProgram('make-sample-project', [enormous, '--flat-hdr', blank]);
+
+  // The limit leaves the process so many megabytes beyond what it has mapped at rest:
+  // - 1024: the enormous faces do not fit, and a sound job afterwards does;
+  // - 256: not even the room that the JPEG XR helper is granted for a face, and the helper inherits the host's limit;
+  // - 128: not all the threads of a small job can be started, and a sound job may or may not fit.
+  const main = async (root, megabytes, project, small, output) => {
+    const { promisify } = require('node:util');
+    const extract = promisify(require(root).extractVistrelData);
+    const pages = parseInt(require('node:fs').readFileSync('/proc/self/statm', 'utf8'));
+    require('node:child_process').execSync(`prlimit --pid ${process.pid} --as=${pages * 4096 + megabytes * 2 ** 20}`);
+    const outcomes = [];
+    for (const [input, name] of [[project, 'first'], [small, 'second']]) {
+      outcomes.push(await extract(input, `${output}-${name}`).then(({ result }) => result, (error) => error.message));
+    }
+    console.error(JSON.stringify(outcomes));
+  };
+  const failed = 'Failed to extract Vistrel data from OPX file!';
+  const ranOut = `${failed} The job ran out of memory.\n`;
+  for (const [megabytes, project, expected] of [
+    [1024, enormous, [failed, 'success']],
+    [256, enormous, [failed]],
+    [128, inputs.project, []],
+  ]) {
+    const child = runInChild(main, megabytes, project, inputs.project, path.join(folder, `${megabytes}`));
+    assert.deepEqual([child.status, child.signal], [0, null], child.stderr);
+    const outcomes = JSON.parse(child.stderr);
+    assert.deepEqual(outcomes.slice(0, expected.length), expected, megabytes);
+    // Each job succeeds, or fails for want of memory and says so.
+    assert.ok(outcomes.every((outcome) => outcome === 'success' || outcome === failed), outcomes);
+    const lines = child.stdout.split(/^/m).filter((line) => line.includes('memory'));
+    assert.deepEqual(lines, outcomes.filter((outcome) => outcome === failed).map(() => ranOut), megabytes);
   }
 });
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -23,15 +24,20 @@ void WriteRequests(const fs::path& path, int count)
         requests << id << " room " << random() % 6 << ' ' << position(random) << ' ' << position(random) << " 1024\n";
 }
 
-/// A program that fails every request would be quick.
-void RequirePoints(const fs::path& output, int requestCount)
+/// The replies among the lines of the output, without the texts of a load, and how many of them give a point.
+std::pair<std::string, int> RepliesIn(const fs::path& output)
 {
-    std::ifstream replies(output);
+    std::ifstream lines(output);
+    std::string replies;
     int points = 0;
-    for (std::string line; std::getline(replies, line);)
-        points += line.find(" OK ") != line.npos;
-    if (points < 0.9 * requestCount)
-        throw std::runtime_error("cubeprobe found too few points");
+    for (std::string line; std::getline(lines, line);)
+    {
+        const bool point = line.find(" OK ") != line.npos;
+        points += point;
+        if (point || line.find(" ERR ") != line.npos)
+            replies += line + '\n';
+    }
+    return {replies, points};
 }
 
 /// The same, fed through a pipe, which can run empty while the program waits for the next request.
@@ -41,14 +47,20 @@ Testing::Command PipedIn(Testing::Command command)
     return command;
 }
 
-Bench::Comparison CompareWith(Testing::Command floor, int requestCount, int rounds, const fs::path& scratch,
-                              bool pipedIn = false)
+enum class Floor
+{
+    Loads,
+    Answers,
+    AnswersPipedIn
+};
+
+Bench::Comparison CompareWith(Testing::Command floor, Floor kind, int requestCount, int rounds, const fs::path& scratch)
 {
     Testing::Command probe = {
         {Bench::Built("cubeprobe")}, scratch, scratch / "requests", scratch / "replies", "/dev/null"};
     floor.input = probe.input;
-    floor.output = scratch / "echoes";
-    if (pipedIn)
+    floor.output = scratch / "floor output";
+    if (kind == Floor::AnswersPipedIn)
     {
         probe = PipedIn(probe);
         floor = PipedIn(floor);
@@ -56,7 +68,12 @@ Bench::Comparison CompareWith(Testing::Command floor, int requestCount, int roun
     WriteRequests(probe.input, requestCount);
     const auto costs = Bench::Compare(
         rounds, [&] { return Bench::Measure(probe); }, [&] { return Bench::Measure(floor); });
-    RequirePoints(probe.output, requestCount);
+    // A program that fails every request would be quick, and a floor that answers otherwise does other work.
+    const auto [replies, points] = RepliesIn(probe.output);
+    if (points < 0.9 * requestCount)
+        throw std::runtime_error("cubeprobe found too few points");
+    if (kind != Floor::Loads && RepliesIn(floor.output).first != replies)
+        throw std::runtime_error("the floor's replies differ from cubeprobe's");
     return costs;
 }
 
@@ -71,11 +88,16 @@ void Bench::Run(const fs::path& scratch)
     for (int face = 0; face < 6; ++face)
         inflate.arguments.push_back(Testing::PointFileName(face));
 
-    ReportTime("cubeprobe: load 6 x 1024 x 1024", CompareWith(inflate, 1, 15, scratch), 1.25,
+    ReportTime("cubeprobe: load 6 x 1024 x 1024", CompareWith(inflate, Floor::Loads, 1, 15, scratch), 1.25,
                "read and inflate the planes");
-    const Testing::Command echo = {{"grep", "--line-buffered", ""}};
-    ReportTime("cubeprobe: a million requests", CompareWith(echo, WarmRequests, 3, scratch), 1,
-               "grep --line-buffered echoing them");
-    ReportTime("cubeprobe: a million requests piped in", CompareWith(echo, WarmRequests, 3, scratch, true), 1,
-               "the same echo, piped in the same way");
+    // The floor answers the same requests with the same parsers and arithmetic, in one plain loop that writes large
+    // blocks, so the ratio shows what our program adds, whatever a system call costs on the machine.
+    Testing::Command plain = {{Built("plain-answers"), "room"}, scratch};
+    for (int face = 0; face < 6; ++face)
+        plain.arguments.push_back(fs::relative(scan / Testing::PointFileName(face), scratch));
+    ReportTime("cubeprobe: a million requests", CompareWith(plain, Floor::Answers, WarmRequests, 5, scratch), 1.25,
+               "a plain loop giving the same replies");
+    ReportTime("cubeprobe: a million requests piped in",
+               CompareWith(plain, Floor::AnswersPipedIn, WarmRequests, 5, scratch), 1.25,
+               "the same loop, piped in the same way");
 }

@@ -251,6 +251,27 @@ TEST_F(Program, RepliesBeforeItWaitsForTheNextRequest)
     EXPECT_EQ(client.Wait(), 0);
 }
 
+TEST_F(Program, WritesTheRepliesToWaitingRequestsInBlocks)
+{
+    // A flush after each reply would cost a system call for each; a batch that is already waiting needs none of them.
+    constexpr int Requests = 20'000;
+    std::string input;
+    for (int request = 0; request < Requests; ++request)
+        input += "id s 4 0.5 0.25 8\n";
+    Testing::WriteFile(m_command.input, input);
+    Testing::Process process(m_command);
+    const uint64_t writes = process.WriteCallsOnceEnded();
+    ASSERT_EQ(process.Wait(), 0) << Errors();
+
+    const std::string output = Output();
+    size_t replies = 0;
+    for (size_t at = 0; (at = output.find("id OK 1.64992 -1.64992 6.59966\n", at)) != output.npos; ++at)
+        ++replies;
+    EXPECT_EQ(replies, Requests);
+    // The texts of the load are flushed line by line, a hundred or so.
+    EXPECT_LT(writes, Requests / 20);
+}
+
 TEST_F(Program, KeepsTheOrderOfBothStreamsInABatch)
 {
     for (int face = 0; face < 6; ++face)

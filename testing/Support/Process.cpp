@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -57,6 +59,23 @@ int Process::Wait()
     if (m_id <= 0 || waitpid(std::exchange(m_id, 0), &status, 0) < 0)
         throw std::runtime_error("There is no process to wait for");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+uint64_t Process::WriteCallsOnceEnded() const
+{
+    // The counts stay readable until the process is reaped, which WNOWAIT leaves to `Wait`.
+    siginfo_t ended{};
+    if (m_id <= 0 || waitid(P_PID, static_cast<id_t>(m_id), &ended, WEXITED | WNOWAIT) != 0)
+        throw std::runtime_error("There is no process to wait for");
+    std::ifstream counts("/proc/" + std::to_string(m_id) + "/io");
+    for (std::string name; counts >> name;)
+    {
+        uint64_t value = 0;
+        counts >> value;
+        if (name == "syscw:")
+            return value;
+    }
+    throw std::runtime_error("The kernel gives no count of write calls");
 }
 
 } // namespace Testing

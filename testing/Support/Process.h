@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
 
     /// The exit status as a shell gives it: 127 when the program could not start, 128 plus a signal's number.
     int Wait();
+
+    /// Waits for the end, and gives how many write calls the process made in its life, as the kernel counted them.
+    /// `Wait` still gives the status.
+    uint64_t WriteCallsOnceEnded() const;
 
 private:
     int m_id;

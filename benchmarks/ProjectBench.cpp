@@ -9,6 +9,7 @@
 #include <Projects/SampleProject.h>
 #include <Support/Files.h>
 
+#include <fcntl.h>
 #include <omp.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -116,20 +117,28 @@ void ReportCreation(const RoundTrip& trip)
                0.6, "one thread decoding and encoding");
 }
 
-/// Starts the program that does nothing as the module starts its helper, and waits for it.
-void StartTrue()
+/// Starts the module's JPEG XR helper with no request, which it refuses at once, and waits for it: the cost of
+/// starting that program, with the libraries it loads, and nothing of what it does once it runs.
+void StartRefusingHelper()
 {
-    char name[] = "true";
-    char* const arguments[] = {name, nullptr};
+    static const std::string path = Built("jxr-decoder");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
     char* const environment[] = {nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, name, nullptr, nullptr, arguments, environment) != 0 ||
-        waitpid(child, nullptr, 0) != child)
-        throw std::runtime_error("true did not run");
+    int status = 0;
+    const bool ran = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environment) == 0 &&
+                     waitpid(child, &status, 0) == child;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) == 0)
+        throw std::runtime_error("The JPEG XR helper did not refuse an empty request");
 }
 
-/// What a face costs in the helper process, where the module decodes JPEG XR, against jxrlib's own work here and the
-/// two programs that the helper's two starts could not be cheaper than.
+/// What a face costs in the helper process, where the module decodes JPEG XR, against jxrlib's own work here and two
+/// bare starts of the helper: the ratio is what the sandbox adds, whatever starting a program costs on the machine.
 void ReportSandbox(const RoundTrip& trip, int faceSize, int rounds)
 {
     const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.project)).at(0);
@@ -152,12 +161,14 @@ void ReportSandbox(const RoundTrip& trip, int faceSize, int rounds)
     const auto bare = [](const std::string& face) {
         DecodeJxrHere(face);
         for (int start = 0; start < 2; ++start)
-            StartTrue();
+            StartRefusingHelper();
     };
+    // Each helper is a fresh process, and faults in the pages of the pixels anew, where the floor reuses warm memory:
+    // for a large face that is a tenth to a fifth of the decode.
     ReportTime("sandbox: a JPEG XR face of " + std::to_string(faceSize),
                Compare(
                    3, [&] { return perFace(sandboxed); }, [&] { return perFace(bare); }),
-               faceSize > 256 ? 1.25 : 2, "jxrlib here, and two starts of true");
+               faceSize > 256 ? 1.5 : 1.75, "jxrlib here, and two bare starts of the helper");
 }
 
 /// A limit of 0 leaves the memory out.
@@ -215,12 +226,15 @@ void ReportMarkups(const fs::path& scratch)
 void Bench::Run(const fs::path& scratch)
 {
     const RoundTrip one(scratch, 1, BareFaces::Size);
-    ReportSandbox(one, BareFaces::Size, 1);
+    ReportSandbox(one, BareFaces::Size, 3);
     fs::create_directory(scratch / "small");
     ReportSandbox({scratch / "small", 1, 64}, 64, 100);
     ReportExtraction(one);
     ReportCreation(one);
-    ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 9, 1.3);
+    // Setups are converted one after another, so memory must not grow with their number: a job that held them all
+    // would take several times as much. The peak moves with how the blocks fall among the threads' arenas: eight
+    // setups took up to 1.3 times the memory of one, and sixteen what eight did.
+    ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 9, 1.5);
 
     // Every setup lists all others as its neighbours, so four times the setups may take sixteen times as long.
     ReportGrowth("500 tiny setups", {scratch, 500, 8}, "125 setups", {scratch, 125, 8}, 16, 0);

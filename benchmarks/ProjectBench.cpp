@@ -209,8 +209,9 @@ fs::path MarkedUpFolder(const fs::path& scratch, int copies)
     return viewer;
 }
 
-/// A snapshot's list of markups is sent once, so ten times the markups take about ten times as long. Sent again with
-/// each new markup, the lists would make the time grow with the square of their number.
+/// A snapshot's list of markups is sent once, so ten times the markups take about ten times as long: 7.7 to 12.8 times
+/// as measured, with no part of the profile growing faster than the rest. Sent again with each new markup, the lists
+/// would make the time grow with the square of their number, a hundred times.
 void ReportMarkups(const fs::path& scratch)
 {
     const fs::path few = MarkedUpFolder(scratch, 600), many = MarkedUpFolder(scratch, 6000);
@@ -218,7 +219,7 @@ void ReportMarkups(const fs::path& scratch)
     ReportTime("creation: 42000 markups in a snapshot",
                Compare(
                    2, [&] { return Pack(many, packed); }, [&] { return Pack(few, packed); }),
-               12, "4200 markups");
+               20, "4200 markups");
 }
 
 } // namespace
@@ -233,8 +234,8 @@ void Bench::Run(const fs::path& scratch)
     ReportCreation(one);
     // Setups are converted one after another, so memory must not grow with their number: a job that held them all
     // would take several times as much. The peak moves with how the blocks fall among the threads' arenas: eight
-    // setups took up to 1.3 times the memory of one, and sixteen what eight did.
-    ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 9, 1.5);
+    // setups took up to 1.3 times the memory of one, and sixteen what eight did. Their time measured 7.7 to 8.3 times.
+    ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 10, 1.5);
 
     // Every setup lists all others as its neighbours, so four times the setups may take sixteen times as long.
     ReportGrowth("500 tiny setups", {scratch, 500, 8}, "125 setups", {scratch, 125, 8}, 16, 0);

@@ -173,8 +173,10 @@ TEST(JxrSandbox, TheHelperKeepsToItsHostsLimitAndSaysWhenItsDataDoNotFit)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    for (const auto& [descriptor, number] :
-         {std::pair{requests[0], 0}, {answers[1], 1}, {encodedFile, 3}, {pixelFile, 4}})
+    for (const auto& [descriptor, number] : {std::pair{requests[0], RequestPipe},
+                                             {answers[1], AnswerPipe},
+                                             {encodedFile, EncodedFile},
+                                             {pixelFile, PixelFile}})
         posix_spawn_file_actions_adddup2(&actions, descriptor, number);
     // prlimit replaces itself with the helper, whose parent is then this process, as its request says.
     const std::string helper = BesideThisBinary(ProgramName).string();

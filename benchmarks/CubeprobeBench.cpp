@@ -92,13 +92,14 @@ void Bench::Run(const fs::path& scratch)
                "read and inflate the planes");
     // The floor answers the same requests with the same parsers and arithmetic, in one plain loop that writes large
     // blocks, so the ratio shows what our program adds, whatever a system call costs on the machine: its cache of
-    // scans, its checks of each line, and its flushes whenever the input runs dry. It measured 1.1 to 1.2 times.
+    // scans, its checks of each line, and its stream's smaller blocks. It measured 1.1 to 1.2 times on a quiet machine
+    // and 0.85 to 1.45 times on a busy one, where either program's best of nine runs moved by a third.
     Testing::Command plain = {{Built("plain-answers"), "room"}, scratch};
     for (int face = 0; face < 6; ++face)
         plain.arguments.push_back(fs::relative(scan / Testing::PointFileName(face), scratch));
-    ReportTime("cubeprobe: a million requests", CompareWith(plain, Floor::Answers, WarmRequests, 5, scratch), 1.4,
+    ReportTime("cubeprobe: a million requests", CompareWith(plain, Floor::Answers, WarmRequests, 9, scratch), 1.6,
                "a plain loop giving the same replies");
     ReportTime("cubeprobe: a million requests piped in",
-               CompareWith(plain, Floor::AnswersPipedIn, WarmRequests, 5, scratch), 1.4,
+               CompareWith(plain, Floor::AnswersPipedIn, WarmRequests, 9, scratch), 1.6,
                "the same loop, piped in the same way");
 }

@@ -1,11 +1,13 @@
 // plain-answers SCAN FILE...: the floor of answering requests. Loads the six point files of the scan called SCAN
 // (header layout A, in the order of the faces), then answers each line of standard input as cubeprobe does, in one
-// plain loop: the same C parsers, the same look-up and formatting of the point, replies written 64 KiB at a time.
+// plain loop: the same C parsers, the same look-up and formatting of the point, replies written 64 KiB at a time and
+// whenever the input runs dry.
 // It keeps no cache of scans, prints nothing about the load, answers a request for another scan as not loaded, and
 // reads every line to the input's end, which must be a line feed.
 
 #include <zlib.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -159,6 +161,14 @@ void Answer(const std::vector<Face>& faces, std::string_view scan, char* line, s
     }
 }
 
+/// Writes out the replies that wait, and forgets them.
+bool WriteOut(std::string& replies)
+{
+    const bool written = write(STDOUT_FILENO, replies.data(), replies.size()) == std::ssize(replies);
+    replies.clear();
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +185,11 @@ int main(int argc, char** argv)
     size_t kept = 0;
     for (;;)
     {
+        // As cubeprobe does, the replies go out before a read that would wait, so that a pipe that runs dry costs
+        // both programs the same writes.
+        pollfd ready = {.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+        if (poll(&ready, 1, 0) != 1 && !WriteOut(replies))
+            return 1;
         const ssize_t count = read(STDIN_FILENO, input.data() + kept, BlockSize - kept);
         if (count < 0)
             return 1;
@@ -186,17 +201,13 @@ int main(int argc, char** argv)
         {
             *feed = '\0';
             Answer(faces, argv[1], &input[begin], replies);
-            if (replies.size() >= BlockSize)
-            {
-                if (write(STDOUT_FILENO, replies.data(), replies.size()) != std::ssize(replies))
-                    return 1;
-                replies.clear();
-            }
+            if (replies.size() >= BlockSize && !WriteOut(replies))
+                return 1;
         }
         kept = end - begin;
         std::memmove(input.data(), &input[begin], kept);
         if (count == 0)
             break;
     }
-    return write(STDOUT_FILENO, replies.data(), replies.size()) == std::ssize(replies) ? 0 : 1;
+    return WriteOut(replies) ? 0 : 1;
 }

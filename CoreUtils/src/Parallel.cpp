@@ -31,7 +31,8 @@ size_t TeamSize(size_t count)
 
 // The team is made for each loop, of std::thread, and not by OpenMP: when the system refuses a thread, as it does
 // under an address-space limit, libgomp ends the whole process, and with it the host. Here the threads that could be
-// started do the work, down to the calling thread alone. A loop's tasks are whole faces, so a start costs little.
+// started do the work, down to the calling thread alone. A loop covers a face or an image, milliseconds of work or
+// more, so starting its threads costs little: jobs took as long as on OpenMP's team.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task)
 {
     struct Outcome

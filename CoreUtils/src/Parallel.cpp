@@ -1,13 +1,17 @@
 #include "CoreUtils/Parallel.h"
 
 #include "CoreUtils/Print.h"
+#include "CoreUtils/ThreadLocals.h"
 
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,63 +21,164 @@ namespace Tav {
 
 namespace {
 
-/// Whether this thread is working on a loop's tasks already.
-thread_local bool insideLoop = false;
+/// Whether this thread is working on a loop's tasks already. In the static block, which a thread gets with its start:
+/// a copy made on first use could fail for want of memory, and that would end the process.
+[[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
 
-/// How many threads a loop may use: OMP_NUM_THREADS, or what omp_set_num_threads gave this thread, or the number of
-/// processors.
-size_t TeamSize(size_t count)
+/// What one task printed and threw.
+struct Outcome
 {
-    return insideLoop || count < 2 ? 1 : std::min<size_t>(count, std::max(omp_get_max_threads(), 1));
-}
+    std::string printed;
+    std::exception_ptr thrown;
+};
 
-} // namespace
-
-// The team is made for each loop, of std::thread, and not by OpenMP: when the system refuses a thread, as it does
-// under an address-space limit, libgomp ends the whole process, and with it the host. Here the threads that could be
-// started do the work, down to the calling thread alone. A loop covers a face or an image, milliseconds of work or
-// more, so starting its threads costs little: jobs took as long as on OpenMP's team.
-void ParallelFor(size_t count, const std::function<void(size_t)>& task)
+/// One call's tasks, taken by index by whichever threads work on them.
+struct Loop
 {
-    struct Outcome
-    {
-        std::string printed;
-        std::exception_ptr thrown;
-    };
-    std::vector<Outcome> outcomes(count);
+    size_t count;
+    const std::function<void(size_t)>& task;
+    std::vector<Outcome>& outcomes;
     std::atomic<size_t> next = 0;
-    const auto work = [&] {
+    size_t seats;                          ///< how many threads of the team may still join; guarded by the team's mutex
+    size_t working = 0;                    ///< how many of them are at it; likewise
+    std::atomic<bool> outOfMemory = false; ///< whether a task left errno at ENOMEM, as a failed allocation does
+
+    /// Runs tasks until none is left to start.
+    void Work()
+    {
         const bool outer = std::exchange(insideLoop, true);
         for (size_t index; (index = next++) < count;)
         {
             try
             {
                 const PrintDiversion diversion(outcomes[index].printed);
+                errno = 0;
                 task(index);
             }
             catch (...)
             {
                 outcomes[index].thrown = std::current_exception();
             }
+            if (errno == ENOMEM)
+                outOfMemory = true;
         }
         insideLoop = outer;
-    };
+    }
 
+    bool Open() const { return seats > 0 && next < count; }
+};
+
+/// Threads that wait for loops, started once and kept for the life of the process. A thread needs memory to start, and
+/// again on its first touch of each library's thread-local data, which glibc gives it or ends the process; so each
+/// takes all of that before the first job, and none is started while jobs fill the memory. A thread that the system
+/// refuses leaves the team smaller. A loop's caller works on it too, so that it ends even when the team is busy with
+/// other loops, or has no threads at all.
+class Team
+{
+public:
+    static Team& Get()
     {
-        std::vector<std::jthread> helpers;
+        // Never destroyed: the host may exit while a job runs.
+        static Team& team = *new Team();
+        return team;
+    }
+
+    size_t Size() const { return m_size; }
+
+    void Run(Loop& loop)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_loops.push_back(&loop);
+        }
+        m_ready.notify_all();
+        loop.Work();
+
+        std::unique_lock lock(m_mutex);
+        std::erase(m_loops, &loop);
+        m_finished.wait(lock, [&] { return loop.working == 0; });
+    }
+
+private:
+    Team()
+    {
+        const size_t wanted = static_cast<size_t>(std::max(omp_get_max_threads(), 1)) - 1;
+        std::vector<std::thread> threads;
         try
         {
-            const size_t size = TeamSize(count);
-            helpers.reserve(size - 1);
-            while (helpers.size() + 1 < size)
-                helpers.emplace_back(work);
+            threads.reserve(wanted);
+            while (threads.size() < wanted)
+                threads.emplace_back(&Team::Serve, this);
         }
         catch (const std::system_error&)
         {}
         catch (const std::bad_alloc&)
         {}
-        work();
+        for (std::thread& thread : threads)
+            thread.detach();
+
+        // Until each thread has its thread-local data, the team is not ready.
+        std::unique_lock lock(m_mutex);
+        m_size = threads.size();
+        m_finished.wait(lock, [&] { return m_started == m_size; });
     }
+
+    void Serve()
+    {
+        TakeThreadLocals();
+        std::unique_lock lock(m_mutex);
+        ++m_started;
+        m_finished.notify_all();
+        for (;;)
+        {
+            // Found once, under the lock: the others may take a loop's last task at any moment.
+            Loop* open = nullptr;
+            m_ready.wait(lock, [&] {
+                const auto found = std::find_if(m_loops.begin(), m_loops.end(), Opens);
+                open = found == m_loops.end() ? nullptr : *found;
+                return open != nullptr;
+            });
+            Loop& loop = *open;
+            --loop.seats;
+            ++loop.working;
+            lock.unlock();
+            loop.Work();
+            lock.lock();
+            if (--loop.working == 0)
+                m_finished.notify_all();
+        }
+    }
+
+    static bool Opens(const Loop* loop) { return loop->Open(); }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;    ///< a loop was added
+    std::condition_variable m_finished; ///< a thread left a loop, or started
+    std::vector<Loop*> m_loops;         ///< oldest first
+    size_t m_size = 0;
+    size_t m_started = 0;
+};
+
+} // namespace
+
+void StartThreads()
+{
+    Team::Get();
+}
+
+void ParallelFor(size_t count, const std::function<void(size_t)>& task)
+{
+    std::vector<Outcome> outcomes(count);
+    // At most as many threads as OMP_NUM_THREADS, or omp_set_num_threads on this thread, or the processors allow.
+    const size_t threads = insideLoop || count < 2 ? 1 : std::min<size_t>(count, std::max(omp_get_max_threads(), 1));
+    Loop loop{.count = count, .task = task, .outcomes = outcomes, .seats = threads - 1};
+    if (threads > 1 && Team::Get().Size() > 0)
+        Team::Get().Run(loop);
+    else
+        loop.Work();
+    // As if the tasks had run on this thread, whose errno tells callers that an allocation failed.
+    if (loop.outOfMemory)
+        errno = ENOMEM;
 
     for (const Outcome& outcome : outcomes)
         if (!outcome.printed.empty())

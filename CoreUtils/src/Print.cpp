@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace Tav {
 
 namespace {
-thread_local std::string* diversion = nullptr;
-}
+// In the static block, which every thread gets when it starts: see Threads.cpp.
+[[gnu::tls_model("initial-exec")]] thread_local std::string* diversion = nullptr;
+} // namespace
 
 std::string FormatArguments(const char* format, va_list arguments)
 {
@@ -35,10 +37,19 @@ std::string FormatText(const char* format, ...)
 
 void Print(const char* format, ...)
 {
+    // A line that fits here needs no memory from the heap, so a job that ran out of it can still say so.
+    char line[1024];
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatArguments(format, arguments);
+    va_list measured;
+    va_copy(measured, arguments);
+    const int length = std::vsnprintf(line, sizeof line, format, measured);
+    va_end(measured);
+    std::string longer;
+    if (length >= static_cast<int>(sizeof line))
+        longer = FormatArguments(format, arguments);
     va_end(arguments);
+    const std::string_view text = longer.empty() ? std::string_view(line, std::max(length, 0)) : longer;
 
     if (diversion)
     {

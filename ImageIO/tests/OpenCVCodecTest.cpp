@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 namespace Tav::ImageIO {
 namespace {
@@ -53,6 +54,24 @@ TEST(OpenCVEncoder, TurnsQualityIntoAPercentage)
             << quality;
     EXPECT_EQ(Bare(Encoded(Tree(Option::ImageType, "webp", Option::Quality, 0.5f), image)),
               EncodedByOpenCv(".webp", noise, {cv::IMWRITE_WEBP_QUALITY, 50}));
+}
+
+TEST(OpenCVEncoder, WritesTheJpegThatOpenCvWouldForEveryChannelCount)
+{
+    // Ours runs libjpeg itself, with OpenCV's settings; four channels lose their alpha.
+    for (const auto& [type, channels, layout] :
+         {std::tuple{CV_8UC1, 1, PixelType::Grey}, {CV_8UC3, 3, PixelType::Bgr}, {CV_8UC4, 4, PixelType::Bgra}})
+        for (const auto& [rows, cols] : {std::pair{1, 1}, {17, 33}, {64, 48}})
+            for (const int percent : {1, 50, 100})
+            {
+                cv::Mat noise(rows, cols, type);
+                cv::RNG(rows).fill(noise, cv::RNG::UNIFORM, 0, 256);
+                const Matrix image = Labelled(ViewOf(noise, TypeInfo::Of<uint8_t>(channels)), layout);
+                const auto options = Tree(Option::ImageType, "jpg", Option::Quality, percent / 100.0f);
+                EXPECT_TRUE(Bare(Encoded(options, image)) ==
+                            EncodedByOpenCv(".jpg", noise, {cv::IMWRITE_JPEG_QUALITY, percent}))
+                    << channels << " channels, " << rows << " x " << cols << " at " << percent;
+            }
 }
 
 TEST(OpenCVEncoder, TakesTheLayoutFromTheImageBeforeTheOptions)

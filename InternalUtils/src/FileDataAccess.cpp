@@ -1,4 +1,5 @@
 #include "InternalUtils/FileDataAccess.h"
+#include "InternalUtils/FolderListing.h"
 
 #include "InternalUtils/TextUtils.h"
 
@@ -338,11 +339,11 @@ Status FileDataAccess::ListColocatedDataSources(Array& names)
     std::vector<String> found;
     try
     {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file())
-                found.emplace_back(entry.path().filename().string());
+        for (const FolderEntry& entry : ListFolder(folder))
+            if (entry.isRegularFile)
+                found.emplace_back(entry.path.filename().string());
     }
-    catch (const std::exception&)
+    catch (const fs::filesystem_error&)
     {
         return TAV_FAILURE_IN(operation, "Unable to locate colocated resources.");
     }

@@ -184,6 +184,11 @@ ObXmlDocumentPtr MakeDocument(std::string& errorText, const auto& makeTree)
 
 } // namespace
 
+bool startObXml()
+{
+    return InitializeXerces();
+}
+
 ObXmlDocumentPtr createObXmlDocument(std::string_view rootName, std::string_view namespaceUri)
 {
     std::string errorText;

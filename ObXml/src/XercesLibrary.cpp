@@ -25,6 +25,11 @@ bool InitializeXerces()
             Log("Xerces initialization error '%s'\n", ToNarrow(error.getMessage()).c_str());
             return false;
         }
+        catch (...)
+        {
+            // Out of memory. The library counts its starts, and would take a second one for done.
+            return false;
+        }
     }();
     return initialized;
 }

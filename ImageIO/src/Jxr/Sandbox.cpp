@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -193,20 +194,23 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
-/// What came back from one helper.
+/// What came back from one helper. It needs no memory from the heap, so that nothing can be thrown between the start
+/// of a helper and its end.
 struct Outcome
 {
-    std::string bytes; ///< what it wrote, `Ready` first
+    static constexpr size_t Longest = sizeof Ready + sizeof(Answer);
+
+    std::array<char, Longest + 1> bytes{}; ///< what it wrote, `Ready` first, up to one byte more than an answer
+    size_t size = 0;
     bool timedOut = false;
     int waitStatus = 0;
 
-    bool Started() const { return !bytes.empty() && bytes[0] == Ready; }
+    bool Started() const { return size > 0 && bytes[0] == Ready; }
 
     /// Nothing unless the helper answered in full and ended well.
     std::optional<Answer> GetAnswer() const
     {
-        if (!Started() || timedOut || !WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0 ||
-            bytes.size() != sizeof Ready + sizeof(Answer))
+        if (!Started() || timedOut || !WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0 || size != Longest)
             return std::nullopt;
         Answer answer;
         std::memcpy(&answer, bytes.data() + sizeof Ready, sizeof answer);
@@ -218,9 +222,7 @@ struct Outcome
 /// True when it closed the pipe, which it does only by ending.
 bool ReadAnswer(int pipe, Clock::time_point deadline, Outcome& outcome)
 {
-    constexpr size_t Longest = sizeof Ready + sizeof(Answer);
-    char buffer[Longest + 1];
-    while (outcome.bytes.size() <= Longest)
+    while (outcome.size < outcome.bytes.size())
     {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd readable{.fd = pipe, .events = POLLIN, .revents = 0};
@@ -232,12 +234,12 @@ bool ReadAnswer(int pipe, Clock::time_point deadline, Outcome& outcome)
             outcome.timedOut = ready == 0;
             return false;
         }
-        const ssize_t read = ::read(pipe, buffer, sizeof buffer);
+        const ssize_t read = ::read(pipe, outcome.bytes.data() + outcome.size, outcome.bytes.size() - outcome.size);
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0)
             return read == 0;
-        outcome.bytes.append(buffer, static_cast<size_t>(read));
+        outcome.size += static_cast<size_t>(read);
     }
     return false;
 }

@@ -4,10 +4,13 @@
 #include "OptionUtils.h"
 #include "Radiance.h"
 
+#include "Jpeg/JpegWriter.h"
+
 #include <CoreUtils/Print.h>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <new>
 #include <vector>
 
 namespace Tav::ImageIO {
@@ -28,6 +31,16 @@ int GetQualityPercent(const PropertyContainer& options)
 /// Empty after a failure that OpenCV does not throw. A codec ignores a quality parameter that is not its own.
 std::vector<uint8_t> EncodeMat(const cv::Mat& image, const std::string& name, int qualityParameter, int quality)
 {
+    if (name == ImageType::Jpg || name == ImageType::Jpeg)
+    {
+        cv::Mat bytes = image;
+        if (image.depth() != CV_8U)
+            image.convertTo(bytes, CV_8U);
+        return EncodeJpeg({bytes.data, static_cast<uint32_t>(bytes.rows), static_cast<uint32_t>(bytes.cols),
+                           bytes.channels(), bytes.step[0]},
+                          quality);
+    }
+
     constexpr int HdrWithoutRuns = 0;
     const bool isHdr = name == ImageType::Hdr;
     std::vector<uint8_t> bytes;
@@ -66,6 +79,10 @@ Status OpenCVEncoder::Encode(const PropertyContainer& options, const Matrix& ima
                           name == ImageType::Webp ? cv::IMWRITE_WEBP_QUALITY : cv::IMWRITE_JPEG_QUALITY,
                           GetQualityPercent(options));
     }
+    catch (const std::bad_alloc&)
+    {
+        throw;
+    }
     catch (const std::exception& error)
     {
         Print("%s", OpenCvAux::Describe(error).c_str());
@@ -86,6 +103,10 @@ try
     if (bytes.empty())
         return TAV_FAILURE("Failed to encode image.");
     return CopyOut(bytes, out, 0) ? TAV_SUCCESS() : TAV_FAILURE(NoRoom);
+}
+catch (const std::bad_alloc&)
+{
+    throw;
 }
 catch (const std::exception& error)
 {

@@ -73,6 +73,10 @@ public:
 
 using ObXmlDocumentPtr = std::shared_ptr<ObXmlDocument>;
 
+/// Starts the XML library, unless it has started; the first document does so otherwise. A host calls it when it loads,
+/// while there is memory: a start that failed part-way cannot be tried again, and no document can be made after it.
+bool startObXml();
+
 // These never give an empty pointer: `isLoaded` tells whether they succeeded.
 
 /// A document of one element, which lies in the namespace unless that is empty.

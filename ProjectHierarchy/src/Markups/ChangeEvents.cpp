@@ -9,17 +9,17 @@
 namespace Tav::ProjHier::Markups {
 namespace {
 
-std::vector<ChangeListener>& ListenersOfThisThread()
-{
-    thread_local std::vector<ChangeListener> listeners;
-    return listeners;
-}
+/// The listeners of this thread, or null while it has none. A plain pointer in the static block: a copy made on first
+/// use, or a destructor registered for the thread's end, would need memory, and the process ends when that fails.
+[[gnu::tls_model("initial-exec")]] thread_local std::vector<ChangeListener>* listenersOfThisThread = nullptr;
 
 } // namespace
 
 void ChangeListeners::Register(ChangeListener::Function function, void* context)
 {
-    std::vector<ChangeListener>& listeners = ListenersOfThisThread();
+    if (!listenersOfThisThread)
+        listenersOfThisThread = new std::vector<ChangeListener>();
+    std::vector<ChangeListener>& listeners = *listenersOfThisThread;
     const ChangeListener listener{function, context};
     if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
         listeners.push_back(listener);
@@ -27,7 +27,11 @@ void ChangeListeners::Register(ChangeListener::Function function, void* context)
 
 void ChangeListeners::Unregister(ChangeListener::Function function, void* context)
 {
-    std::erase(ListenersOfThisThread(), ChangeListener{function, context});
+    if (!listenersOfThisThread)
+        return;
+    std::erase(*listenersOfThisThread, ChangeListener{function, context});
+    if (listenersOfThisThread->empty())
+        delete std::exchange(listenersOfThisThread, nullptr);
 }
 
 void ChangeListeners::Broadcast(const ChangeEvent& event)
@@ -37,7 +41,9 @@ void ChangeListeners::Broadcast(const ChangeEvent& event)
     if (Snapshot::Impl* snapshot = event.snapshot.GetImpl())
         snapshot->GetViewContext().OnChange(event);
 
-    const std::vector<ChangeListener> listeners = ListenersOfThisThread();
+    if (!listenersOfThisThread)
+        return;
+    const std::vector<ChangeListener> listeners = *listenersOfThisThread;
     for (const ChangeListener& listener : listeners)
         if (listener.function)
             listener.function(event, listener.context);

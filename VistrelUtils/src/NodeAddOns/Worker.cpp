@@ -2,7 +2,9 @@
 
 #include <CoreUtils/JobFailure.h>
 #include <CoreUtils/Print.h>
+#include <CoreUtils/ThreadLocals.h>
 
+#include <cerrno>
 #include <new>
 
 namespace Tav::NodeAddOns {
@@ -13,9 +15,16 @@ Worker::Worker(const Napi::Value& callback, const char* thrownText)
 
 void Worker::Execute()
 {
+    // This thread of the pool was busy when the module was loaded.
+    TakeThreadLocals();
+    bool outOfMemory = false;
     try
     {
+        // Codecs and the C library report a lack of memory as they report any failure, and errno is the one trace
+        // that they leave.
+        errno = 0;
         m_status = Run();
+        outOfMemory = !m_status.IsOk() && errno == ENOMEM;
     }
     catch (const JobFailure& failure)
     {
@@ -23,14 +32,17 @@ void Worker::Execute()
     }
     catch (const std::bad_alloc&)
     {
-        // Callers know the job's error by its text, so the cause goes into the printed lines.
-        Print("%s The job ran out of memory.\n", m_thrownText);
         m_status = TAV_FAILURE(m_thrownText);
+        outOfMemory = true;
     }
     catch (...)
     {
         m_status = TAV_FAILURE(m_thrownText);
+        outOfMemory = errno == ENOMEM;
     }
+    // Callers know the job's error by its text, so the cause goes into the printed lines. Neither needs memory.
+    if (outOfMemory)
+        Print("%s The job ran out of memory.\n", m_status.GetMessage());
 }
 
 void Worker::OnOK()

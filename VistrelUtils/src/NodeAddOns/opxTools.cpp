@@ -1,4 +1,5 @@
 #include "Functions.h"
+#include "Preparation.h"
 
 namespace Tav::NodeAddOns {
 
@@ -21,6 +22,7 @@ constexpr struct
 
 napi_value Init(napi_env env, napi_value exports)
 {
+    PrepareForJobs(env);
     for (const auto& [name, entry] : Exports)
         Napi::Object(env, exports).Set(name, Napi::Function::New(env, entry));
     return exports;

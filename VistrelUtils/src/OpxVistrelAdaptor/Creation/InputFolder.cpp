@@ -3,6 +3,7 @@
 #include "OpxVistrelAdaptor/Folder/Containment.h"
 
 #include <InternalUtils/FileDataAccess.h>
+#include <InternalUtils/FolderListing.h>
 #include <ObXml/ObXmlDocument.h>
 
 #include <algorithm>
@@ -20,8 +21,8 @@ bool InputFolder::HasEntry(const char* name) const
 std::vector<std::string> InputFolder::List() const
 {
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(m_path))
-        names.push_back(entry.path().filename());
+    for (const InternalUtils::FolderEntry& entry : InternalUtils::ListFolder(m_path))
+        names.push_back(entry.path.filename());
     std::sort(names.begin(), names.end());
     return names;
 }

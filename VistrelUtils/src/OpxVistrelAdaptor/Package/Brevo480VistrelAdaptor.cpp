@@ -2,6 +2,7 @@
 #include "OpxVistrelAdaptor/Folder/Names.h"
 
 #include <CoreUtils/Print.h>
+#include <InternalUtils/FolderListing.h>
 
 #include <set>
 
@@ -44,9 +45,9 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupsData(const SetupLayersMap& lay
         TAV_TRY(WriteGeotagsFiles(setups));
 
     std::set<fs::path> folders;
-    for (const fs::directory_entry& entry : fs::directory_iterator(setupsFolder))
-        if (entry.is_directory())
-            folders.insert(entry.path());
+    for (const InternalUtils::FolderEntry& entry : InternalUtils::ListFolder(setupsFolder))
+        if (entry.isDirectory)
+            folders.insert(entry.path);
 
     CreateSetupFolders(setups);
     for (const fs::path& folder : folders)

@@ -14,6 +14,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
 namespace fs = std::filesystem;
 using namespace Bench;
 using namespace Tav;
@@ -139,19 +144,12 @@ void StartRefusingHelper()
 
 /// What a face costs in the helper process, where the module decodes JPEG XR, against jxrlib's own work here and two
 /// bare starts of the helper: the ratio is what the sandbox adds, whatever starting a program costs on the machine.
+/// The two take each face in turns, and each face counts at its best of the rounds: a busy spell, or memory that is
+/// slow to come on one round, then costs neither side.
 void ReportSandbox(const RoundTrip& trip, int faceSize, int rounds)
 {
     const ProjHier::Setup setup = Testing::SetupsOf(Testing::OpenProject(trip.project)).at(0);
     const std::array<std::string, 6> faces = CubemapFaces(Testing::ReadBytes(Layer(setup, "hdr")));
-    const auto perFace = [&](const std::function<void(const std::string&)>& decode) {
-        Cost cost = Time([&] {
-            for (int round = 0; round < rounds; ++round)
-                for (const std::string& face : faces)
-                    decode(face);
-        });
-        cost.seconds /= rounds * faces.size();
-        return cost;
-    };
     const auto sandboxed = [](const std::string& face) {
         ImageIO::Reader reader;
         Must(reader.Open(Array::CopyOf(reinterpret_cast<const uint8_t*>(face.data()), face.size())));
@@ -163,11 +161,21 @@ void ReportSandbox(const RoundTrip& trip, int faceSize, int rounds)
         for (int start = 0; start < 2; ++start)
             StartRefusingHelper();
     };
+    std::array<double, 6> bestSandboxed, bestBare;
+    bestSandboxed.fill(INFINITY);
+    bestBare.fill(INFINITY);
+    for (int round = 0; round < rounds; ++round)
+        for (size_t face = 0; face < faces.size(); ++face)
+        {
+            bestSandboxed[face] = std::min(bestSandboxed[face], Time([&] { sandboxed(faces[face]); }).seconds);
+            bestBare[face] = std::min(bestBare[face], Time([&] { bare(faces[face]); }).seconds);
+        }
+    const auto perFace = [](const std::array<double, 6>& best) {
+        return Cost{std::accumulate(best.begin(), best.end(), 0.0) / best.size()};
+    };
     // Each helper is a fresh process, and faults in the pages of the pixels anew, where the floor reuses warm memory:
     // for a large face that is a tenth to a fifth of the decode.
-    ReportTime("sandbox: a JPEG XR face of " + std::to_string(faceSize),
-               Compare(
-                   3, [&] { return perFace(sandboxed); }, [&] { return perFace(bare); }),
+    ReportTime("sandbox: a JPEG XR face of " + std::to_string(faceSize), {perFace(bestSandboxed), perFace(bestBare)},
                faceSize > 256 ? 1.5 : 1.75, "jxrlib here, and two bare starts of the helper");
 }
 
@@ -227,9 +235,9 @@ void ReportMarkups(const fs::path& scratch)
 void Bench::Run(const fs::path& scratch)
 {
     const RoundTrip one(scratch, 1, BareFaces::Size);
-    ReportSandbox(one, BareFaces::Size, 3);
+    ReportSandbox(one, BareFaces::Size, 7);
     fs::create_directory(scratch / "small");
-    ReportSandbox({scratch / "small", 1, 64}, 64, 100);
+    ReportSandbox({scratch / "small", 1, 64}, 64, 200);
     ReportExtraction(one);
     ReportCreation(one);
     // Setups are converted one after another, so memory must not grow with their number: a job that held them all

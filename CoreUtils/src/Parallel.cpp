@@ -4,12 +4,15 @@
 #include "CoreUtils/ThreadLocals.h"
 
 #include <omp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -24,6 +27,31 @@ namespace {
 /// Whether this thread is working on a loop's tasks already. In the static block, which a thread gets with its start:
 /// a copy made on first use could fail for want of memory, and that would end the process.
 [[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
+
+/// The bytes of address space that this process has mapped.
+uint64_t MappedBytes()
+{
+    uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+/// One fewer than a loop may use, as its caller works on it too. Under an address-space limit, only as many as a
+/// quarter of the room that is left would hold, so that the rest is there for the jobs: each thread takes its stack,
+/// and malloc gives it an arena of its own, which reserves 64 MiB.
+size_t WantedThreads()
+{
+    const size_t wanted = static_cast<size_t>(std::max(omp_get_max_threads(), 1)) - 1;
+    rlimit space{}, stack{};
+    if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    constexpr uint64_t Arena = uint64_t{64} << 20, UsualStack = uint64_t{8} << 20;
+    const bool stackIsKnown = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY;
+    const uint64_t perThread = Arena + (stackIsKnown ? stack.rlim_cur : UsualStack);
+    const uint64_t mapped = MappedBytes();
+    const uint64_t room = space.rlim_cur > mapped ? space.rlim_cur - mapped : 0;
+    return std::min<uint64_t>(wanted, room / 4 / perThread);
+}
 
 /// What one task printed and threw.
 struct Outcome
@@ -102,7 +130,7 @@ public:
 private:
     Team()
     {
-        const size_t wanted = static_cast<size_t>(std::max(omp_get_max_threads(), 1)) - 1;
+        const size_t wanted = WantedThreads();
         std::vector<std::thread> threads;
         try
         {

@@ -301,13 +301,11 @@ Outcome Run(const Request& request, int encoded, int pixels)
     // Only this helper is waited for: the host's own children are none of our business.
     while (waitpid(helper, &outcome.waitStatus, 0) < 0 && errno == EINTR)
     {}
+    // The data, or jxrlib's work on them, did not fit under the helper's limit, which is at most the host's own.
+    if (!outcome.timedOut && WIFEXITED(outcome.waitStatus) && WEXITSTATUS(outcome.waitStatus) == NoMemory)
+        throw std::bad_alloc();
     if (!outcome.Started())
-    {
-        // The host's own address-space limit, which the helper inherits, has no room for the data.
-        if (!outcome.timedOut && WIFEXITED(outcome.waitStatus) && WEXITSTATUS(outcome.waitStatus) == NoMemory)
-            throw std::bad_alloc();
         CannotStart(WhyNotReady(outcome));
-    }
     return outcome;
 }
 

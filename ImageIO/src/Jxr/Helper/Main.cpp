@@ -134,7 +134,12 @@ int main()
 
     if (!RestrictToDecoding(AnswerPipe) || !WriteAll(AnswerPipe, &Ready, sizeof Ready))
         return NoFilter;
+    errno = 0;
     const Answer answer = Run(request, {encoded, request.encodedBytes}, {pixels, decodes ? *pixelBytes : 0});
+    // jxrlib reports a lack of memory as it reports damage; errno tells the two apart.
+    const bool complete = answer.opened && (!decodes || answer.decoded);
+    if (!complete && errno == ENOMEM)
+        _exit(NoMemory);
     WriteAll(AnswerPipe, &answer, sizeof answer);
     // Nothing may run after the answer: no destructor, and no buffer flushed into the pipe.
     _exit(0);

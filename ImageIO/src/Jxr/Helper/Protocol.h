@@ -74,7 +74,7 @@ enum ExitCode : int
     NoLimits = 4,
     NoMapping = 5,
     NoFilter = 6,
-    NoMemory = 7, ///< Its data do not fit under the address-space limit that it inherited.
+    NoMemory = 7, ///< Its data do not fit under the address-space limit that it inherited, or jxrlib ran out.
 };
 
 } // namespace Tav::ImageIO::JxrHelper

@@ -3,6 +3,7 @@
 #include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
 
+#include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
 #include <ImageIO/CubemapReader.h>
 #include <ImageIO/ImageUtils.h>
@@ -42,15 +43,17 @@ Status SamplePanorama(const Matrix& panorama, Cubemap& cube)
     return TAV_SUCCESS();
 }
 
-/// A colour layer is a cube map or a flat panorama. Empty when it is neither.
+/// A colour layer is a cube map or a flat panorama. Empty when it is neither; a layer that did not fit in memory
+/// throws, as it must not be passed over like a damaged one.
 Cubemap DecodeColours(const DataAccessHandle& source)
 {
     Matrix panorama;
     Cubemap cube;
     int32_t levelCount = 0;
-    if (!ImageIO::OpenAndReadFromDah(source, panorama, cube, levelCount).IsOk())
+    if (!ThrowIfOutOfMemory([&] { return ImageIO::OpenAndReadFromDah(source, panorama, cube, levelCount); }).IsOk())
         return {};
-    return !cube.IsEmpty() || SamplePanorama(panorama, cube).IsOk() ? cube : Cubemap();
+    return !cube.IsEmpty() || ThrowIfOutOfMemory([&] { return SamplePanorama(panorama, cube); }).IsOk() ? cube
+                                                                                                        : Cubemap();
 }
 
 /// Leaves `cube` empty for a layer that is absent or is no image.

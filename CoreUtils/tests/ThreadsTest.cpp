@@ -1,0 +1,87 @@
+#include <CoreUtils/Parallel.h>
+#include <CoreUtils/ThreadLocals.h>
+
+#include <gmock/gmock.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace Tav {
+namespace {
+
+TEST(Parallel, LoopsOfSeveralCallersAtOnceEachRunAllTheirTasksOnce)
+{
+    constexpr size_t Callers = 6, Tasks = 500;
+    std::vector<std::vector<std::atomic<int>>> runs(Callers);
+    for (auto& counts : runs)
+        counts = std::vector<std::atomic<int>>(Tasks);
+    std::vector<std::jthread> callers;
+    for (size_t caller = 0; caller < Callers; ++caller)
+        callers.emplace_back([&, caller] {
+            for (int loop = 0; loop < 20; ++loop)
+                ParallelFor(Tasks, [&](size_t index) { ++runs[caller][index]; });
+        });
+    callers.clear();
+    for (const auto& counts : runs)
+        for (const std::atomic<int>& count : counts)
+            ASSERT_EQ(count, 20);
+}
+
+TEST(Parallel, TellsTheCallerThatATaskRanOutOfMemory)
+{
+    // Whichever thread runs it, as errno is a thread's own.
+    for (const size_t failing : {size_t{0}, size_t{63}})
+    {
+        errno = 0;
+        ParallelFor(64, [&](size_t index) {
+            if (index == failing)
+                errno = ENOMEM;
+        });
+        EXPECT_EQ(errno, ENOMEM) << failing;
+    }
+}
+
+/// Whether the calling thread has its copy of the thread-local data of the loaded library whose name has `part`.
+bool HasCopyOf(const char* part)
+{
+    struct Query
+    {
+        const char* part;
+        bool found = false;
+        bool copied = false;
+    } query{part};
+    dl_iterate_phdr(
+        [](dl_phdr_info* library, size_t, void* data) {
+            auto& asked = *static_cast<Query*>(data);
+            if (library->dlpi_tls_modid != 0 && std::strstr(library->dlpi_name, asked.part))
+                asked = {asked.part, true, library->dlpi_tls_data != nullptr};
+            return 0;
+        },
+        &query);
+    EXPECT_TRUE(query.found) << part;
+    return query.copied;
+}
+
+TEST(ThreadLocals, AThreadTakesItsCopyOfTheDataOfALibraryLoadedAtRunTime)
+{
+    // A library with thread-local data that this program does not link.
+    void* const library = dlopen("libuuid.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(library) << dlerror();
+    std::thread([] {
+        EXPECT_FALSE(HasCopyOf("libuuid"));
+        TakeThreadLocals();
+        EXPECT_TRUE(HasCopyOf("libuuid"));
+        TakeThreadLocals();
+        EXPECT_TRUE(HasCopyOf("libuuid"));
+    }).join();
+    dlclose(library);
+}
+
+} // namespace
+} // namespace Tav

@@ -146,16 +146,24 @@ TEST(JxrSandbox, TheHelpersFilterAllowsMemoryAndTheAnswerAndKillsForAllElse)
     EXPECT_EQ(UnderTheFilter(useMemory), std::pair(0, std::string("ready refused survived")));
 }
 
-/// The helper passes on the address-space limit of the host that started it, and says when its data do not fit.
-TEST(JxrSandbox, TheHelperKeepsToItsHostsLimitAndSaysWhenItsDataDoNotFit)
+/// What a helper that `prlimit` starts under an address-space limit does with a decode of `encoded`, whose pixels
+/// are `rows` x `cols` of `pixelBytes` each.
+struct LimitedRun
+{
+    bool ready = false;
+    bool answered = false;
+    JxrHelper::Answer answer;
+    int status = 0;
+};
+
+LimitedRun RunLimitedHelper(const std::string& encoded, uint64_t rows, uint64_t cols, uint64_t pixelBytes,
+                            uint64_t addressSpace)
 {
     using namespace JxrHelper;
-    const std::string encoded = Encoded(Tree(Option::ImageType, "jxr"), MakePicture(16, 16, PixelType::Rgb));
-    constexpr uint64_t Side = 16384, PixelBytes = 4;
     const int encodedFile = memfd_create("encoded", MFD_CLOEXEC), pixelFile = memfd_create("pixels", MFD_CLOEXEC);
-    ASSERT_EQ(write(encodedFile, encoded.data(), encoded.size()), std::ssize(encoded));
-    // A gigabyte of pixels, which takes no memory until somebody touches it.
-    ASSERT_EQ(ftruncate(pixelFile, Side * Side * PixelBytes), 0);
+    EXPECT_EQ(write(encodedFile, encoded.data(), encoded.size()), std::ssize(encoded));
+    // The pixels take no memory until somebody touches them.
+    EXPECT_EQ(ftruncate(pixelFile, static_cast<off_t>(rows * cols * pixelBytes)), 0);
 
     Request request;
     request.task = Task::Decode;
@@ -163,12 +171,13 @@ TEST(JxrSandbox, TheHelperKeepsToItsHostsLimitAndSaysWhenItsDataDoNotFit)
     request.encodedBytes = encoded.size();
     request.addressSpace = uint64_t{8} << 30;
     request.cpuSeconds = 10;
-    request.pixelBytes = PixelBytes;
-    request.rows = request.cols = Side;
+    request.pixelBytes = pixelBytes;
+    request.rows = rows;
+    request.cols = cols;
     int requests[2], answers[2];
-    ASSERT_EQ(pipe2(requests, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
-    ASSERT_EQ(write(requests[1], &request, sizeof request), ssize_t{sizeof request});
+    EXPECT_EQ(pipe2(requests, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(answers, O_CLOEXEC), 0);
+    EXPECT_EQ(write(requests[1], &request, sizeof request), ssize_t{sizeof request});
     close(requests[1]);
 
     posix_spawn_file_actions_t actions;
@@ -180,21 +189,61 @@ TEST(JxrSandbox, TheHelperKeepsToItsHostsLimitAndSaysWhenItsDataDoNotFit)
         posix_spawn_file_actions_adddup2(&actions, descriptor, number);
     // prlimit replaces itself with the helper, whose parent is then this process, as its request says.
     const std::string helper = BesideThisBinary(ProgramName).string();
-    char prlimit[] = "prlimit", limit[] = "--as=268435456";
-    char* const arguments[] = {prlimit, limit, const_cast<char*>(helper.c_str()), nullptr};
+    std::string prlimit = "prlimit", limit = "--as=" + std::to_string(addressSpace);
+    char* const arguments[] = {prlimit.data(), limit.data(), const_cast<char*>(helper.c_str()), nullptr};
     pid_t child = 0;
-    ASSERT_EQ(posix_spawnp(&child, prlimit, &actions, nullptr, arguments, environ), 0);
+    EXPECT_EQ(posix_spawnp(&child, prlimit.c_str(), &actions, nullptr, arguments, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     for (const int descriptor : {requests[0], answers[1], encodedFile, pixelFile})
         close(descriptor);
 
+    LimitedRun run;
     char ready = 0;
-    EXPECT_EQ(read(answers[0], &ready, 1), 0) << "it got ready";
+    run.ready = read(answers[0], &ready, 1) == 1 && ready == Ready;
+    run.answered = run.ready && read(answers[0], &run.answer, sizeof run.answer) == ssize_t{sizeof run.answer};
     close(answers[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), NoMemory);
+    EXPECT_EQ(waitpid(child, &run.status, 0), child);
+    return run;
+}
+
+/// The helper passes on the address-space limit of the host that started it, and says when its data do not fit.
+TEST(JxrSandbox, TheHelperKeepsToItsHostsLimitAndSaysWhenItsDataDoNotFit)
+{
+    // A gigabyte of pixels.
+    const std::string encoded = Encoded(Tree(Option::ImageType, "jxr"), MakePicture(16, 16, PixelType::Rgb));
+    const LimitedRun run = RunLimitedHelper(encoded, 16384, 16384, 4, 256 << 20);
+    EXPECT_FALSE(run.ready) << "it got ready";
+    EXPECT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), JxrHelper::NoMemory);
+}
+
+/// jxrlib reports a lack of memory as it reports damage, which the host would pass over as an unusable layer.
+TEST(JxrSandbox, UnderAnyLimitTheHelperDecodesOrSaysThatItRanOutOfMemory)
+{
+    constexpr uint64_t Side = 2048, PixelBytes = 3, Megabyte = 1 << 20, Step = 64 << 10;
+    const std::string encoded = Encoded(Tree(Option::ImageType, "jxr"), MakePicture(Side, Side, PixelType::Rgb));
+    const auto runUnder = [&](uint64_t limit) { return RunLimitedHelper(encoded, Side, Side, PixelBytes, limit); };
+
+    // Below the first limit, by the megabyte, at which it maps its data, it does not get ready.
+    uint64_t limit = Side * Side * PixelBytes;
+    while (!runUnder(limit).ready && limit < uint64_t{256} * Megabyte)
+        limit += Megabyte;
+    int ranOut = 0, decoded = 0;
+    for (limit -= Megabyte; decoded < 3 && limit < uint64_t{256} * Megabyte; limit += Step)
+    {
+        const LimitedRun run = runUnder(limit);
+        const bool exited = WIFEXITED(run.status);
+        if (run.answered && run.answer.decoded && exited && WEXITSTATUS(run.status) == 0)
+            ++decoded;
+        else if (!run.answered && exited && WEXITSTATUS(run.status) == JxrHelper::NoMemory)
+            ranOut += run.ready ? 1 : 0;
+        else
+            ADD_FAILURE() << limit << " bytes: answered " << run.answered << ", decoded " << int{run.answer.decoded}
+                          << ", status " << run.status;
+    }
+    // Between the limit at which it maps its data and the one at which it decodes, jxrlib ran out.
+    EXPECT_GT(ranOut, 0);
+    EXPECT_EQ(decoded, 3);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ Worker::Worker(const Napi::Value& callback, const char* thrownText)
 
 void Worker::Execute()
 {
-    // This thread of the pool was busy when the module was loaded.
+    // For a thread of the pool that was busy when the module loaded; cheap for the others.
     TakeThreadLocals();
     bool outOfMemory = false;
     try

@@ -10,7 +10,8 @@
 namespace Tav {
 
 namespace {
-// In the static block, which every thread gets when it starts: see Threads.cpp.
+// In the static block, which every thread gets when it starts: a copy made on first use could fail for want of
+// memory, and that would end the process.
 [[gnu::tls_model("initial-exec")]] thread_local std::string* diversion = nullptr;
 } // namespace
 

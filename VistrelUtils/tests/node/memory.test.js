@@ -18,19 +18,12 @@ const { root, tempFolder } = require('./support');
  * (see testing/Allocation), then one more extraction. Gives what the child reports, with what it printed.
  */
 async function runBurst(inputs, output, failFrom) {
-  const main = async (helper, inputs, output) => {
+  const main = async (helper, support, inputs, output) => {
     const fs = require('node:fs');
     const { conversions, fingerprint } = require(helper);
+    const { traces } = require(support);
     const kinds = ['package', 'project', 'viewer', 'package', 'project', 'viewer'];
     const outcome = (job) => job.then(() => 'success', (error) => error.message);
-    const helpers = () =>
-      fs.readdirSync('/proc').filter((entry) => {
-        try {
-          return fs.readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1].split(' ')[1] === `${process.pid}`;
-        } catch {
-          return false;
-        }
-      });
 
     fs.mkdirSync(output);
     process.kill(process.pid, 'SIGUSR2');
@@ -44,9 +37,11 @@ async function runBurst(inputs, output, failFrom) {
       if (result === 'success' && kinds[at] === 'viewer') await conversions.project(`${place}/made.opx`, `${place}-back`);
       made.push(result !== 'success' ? null : fingerprint(kinds[at] === 'viewer' ? `${place}-back` : place));
     }
-    console.error(JSON.stringify({ burst, after, made, helpers: helpers() }));
+    const { helpers, zombies, memoryFiles } = traces();
+    console.error(JSON.stringify({ burst, after, made, leftBehind: { helpers, zombies, memoryFiles } }));
   };
-  const script = `(${main})(...${JSON.stringify([require.resolve('./conversions'), inputs, output])})`;
+  const helpers = [require.resolve('./conversions'), require.resolve('./support')];
+  const script = `(${main})(...${JSON.stringify([...helpers, inputs, output])})`;
   const env = {
     ...process.env,
     LD_PRELOAD: path.join(root, 'build/release/failing-allocator.so'),
@@ -90,7 +85,7 @@ test('wherever memory runs out in jobs at once, the host lives, and each job fai
   for (const [point, result] of [...results].sort(([a], [b]) => a - b)) {
     const context = `failing from allocation ${point}: ${JSON.stringify(result.burst)}\n${result.said}`;
     assert.deepEqual([result.status, result.signal], [0, null], context);
-    assert.deepEqual(result.helpers, [], context);
+    assert.deepEqual(result.leftBehind, { helpers: 0, zombies: 0, memoryFiles: 0 }, context);
     assert.equal(result.after, 'success', context);
     const failures = result.burst.filter((outcome) => outcome !== 'success');
     // Each failure's line, which may follow a text that the job printed without a line feed.

@@ -9,45 +9,16 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { jobs, root, tempFolder, runProgram, runInChild } = require('./support');
+const { jobs, root, tempFolder, runProgram, runInChild, helperName, traces } = require('./support');
 
 /** Sound headers, but decoding it makes jxrlib write out of bounds until it dies. */
 const crashing = path.join(root, 'testing/Images/crashes-jxrlib.jxr');
-const helperName = 'jxr-decoder';
 
 /** A sample project whose flat-panorama setup has `hdr` as its HDR layer. */
 function makeProject(folder, hdr = crashing, faceSize = 32) {
   const file = path.join(folder, `sample-${faceSize}.opx`);
   runProgram('make-sample-project', [file, '--face-size', faceSize, '--flat-hdr', hdr]);
   return file;
-}
-
-/** The helpers and zombies among the children of process `pid`, and its memory files and descriptors. */
-function traces(pid = process.pid) {
-  let helpers = 0;
-  let zombies = 0;
-  for (const name of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
-    let stat;
-    try {
-      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-    } catch {
-      continue; // It has ended since the folder was read.
-    }
-    const [, command, state, parent] = stat.match(/^\d+ \((.*)\) (\S+) (\d+)/s);
-    if (Number(parent) !== pid) continue;
-    if (state === 'Z') ++zombies;
-    else if (command === helperName) ++helpers;
-  }
-  const descriptors = fs.readdirSync(`/proc/${pid}/fd`);
-  const link = (descriptor) => {
-    try {
-      return fs.readlinkSync(`/proc/${pid}/fd/${descriptor}`);
-    } catch {
-      return '';
-    }
-  };
-  const memoryFiles = descriptors.filter((descriptor) => link(descriptor).startsWith('/memfd:jxr')).length;
-  return { helpers, zombies, memoryFiles, descriptors: descriptors.length };
 }
 
 /** Waits until `condition()` holds, for at most `seconds`, and tells whether it did. */

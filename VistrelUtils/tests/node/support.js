@@ -24,10 +24,41 @@ function runProgram(name, args, options = {}) {
   return execFileSync(path.join(root, 'build/release', name), args, { encoding: 'utf8', ...options });
 }
 
+/** The program in which the module decodes JPEG XR. */
+const helperName = 'jxr-decoder';
+
+/** The helpers and zombies among the children of process `pid`, and its memory files and descriptors. */
+function traces(pid = process.pid) {
+  let helpers = 0;
+  let zombies = 0;
+  for (const name of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch {
+      continue; // It has ended since the folder was read.
+    }
+    const [, command, state, parent] = stat.match(/^\d+ \((.*)\) (\S+) (\d+)/s);
+    if (Number(parent) !== pid) continue;
+    if (state === 'Z') ++zombies;
+    else if (command === helperName) ++helpers;
+  }
+  const descriptors = fs.readdirSync(`/proc/${pid}/fd`);
+  const link = (descriptor) => {
+    try {
+      return fs.readlinkSync(`/proc/${pid}/fd/${descriptor}`);
+    } catch {
+      return '';
+    }
+  };
+  const memoryFiles = descriptors.filter((descriptor) => link(descriptor).startsWith('/memfd:jxr')).length;
+  return { helpers, zombies, memoryFiles, descriptors: descriptors.length };
+}
+
 /** Runs `main(root, ...args)` in a Node process of its own, for what could end or disturb this one. */
 function runInChild(main, ...args) {
   const script = `(${main})(...${JSON.stringify([root, ...args])})`;
   return spawnSync(process.execPath, ['-e', script], { encoding: 'utf8' });
 }
 
-module.exports = { root, opxTools, jobs, tempFolder, runProgram, runInChild };
+module.exports = { root, opxTools, jobs, tempFolder, runProgram, runInChild, helperName, traces };

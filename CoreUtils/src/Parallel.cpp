@@ -1,8 +1,10 @@
 #include "CoreUtils/Parallel.h"
 
+#include "CoreUtils/OutOfMemory.h"
 #include "CoreUtils/Print.h"
 #include "CoreUtils/ThreadLocals.h"
 
+#include <malloc.h>
 #include <omp.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,6 +30,12 @@ namespace {
 /// a copy made on first use could fail for want of memory, and that would end the process.
 [[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
 
+/// How many of malloc's arenas the threads of the process may share in all. By default glibc gives up to eight for each
+/// processor, each of which reserves 64 MiB of address space; a team of threads would then map a gigabyte more on a
+/// machine with 16 cores, and a limit on the address space that holds on one machine would fail jobs on a larger one.
+/// Pixel work allocates little and in large blocks, so a few arenas serve it as well.
+constexpr int SharedArenas = 4;
+
 /// The bytes of address space that this process has mapped.
 uint64_t MappedBytes()
 {
@@ -37,17 +45,16 @@ uint64_t MappedBytes()
 }
 
 /// One fewer than a loop may use, as its caller works on it too. Under an address-space limit, only as many as a
-/// quarter of the room that is left would hold, so that the rest is there for the jobs: each thread takes its stack,
-/// and malloc gives it an arena of its own, which reserves 64 MiB.
+/// quarter of the room that is left would hold, so that the rest is there for the jobs: each thread takes its stack.
 size_t WantedThreads()
 {
     const size_t wanted = static_cast<size_t>(std::max(omp_get_max_threads(), 1)) - 1;
     rlimit space{}, stack{};
     if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY)
         return wanted;
-    constexpr uint64_t Arena = uint64_t{64} << 20, UsualStack = uint64_t{8} << 20;
+    constexpr uint64_t UsualStack = uint64_t{8} << 20;
     const bool stackIsKnown = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY;
-    const uint64_t perThread = Arena + (stackIsKnown ? stack.rlim_cur : UsualStack);
+    const uint64_t perThread = stackIsKnown ? stack.rlim_cur : UsualStack;
     const uint64_t mapped = MappedBytes();
     const uint64_t room = space.rlim_cur > mapped ? space.rlim_cur - mapped : 0;
     return std::min<uint64_t>(wanted, room / 4 / perThread);
@@ -67,9 +74,10 @@ struct Loop
     const std::function<void(size_t)>& task;
     std::vector<Outcome>& outcomes;
     std::atomic<size_t> next = 0;
-    size_t seats;                          ///< how many threads of the team may still join; guarded by the team's mutex
-    size_t working = 0;                    ///< how many of them are at it; likewise
-    std::atomic<bool> outOfMemory = false; ///< whether a task left errno at ENOMEM, as a failed allocation does
+    size_t seats;       ///< how many threads of the team may still join; guarded by the team's mutex
+    size_t working = 0; ///< how many of them are at it; likewise
+    std::atomic<bool> allocationFailed = false; ///< in a task, as counted
+    std::atomic<bool> leftNoMemory = false;     ///< whether a task left errno at ENOMEM
 
     /// Runs tasks until none is left to start.
     void Work()
@@ -77,6 +85,7 @@ struct Loop
         const bool outer = std::exchange(insideLoop, true);
         for (size_t index; (index = next++) < count;)
         {
+            const uint64_t failures = FailedAllocations();
             try
             {
                 const PrintDiversion diversion(outcomes[index].printed);
@@ -87,8 +96,10 @@ struct Loop
             {
                 outcomes[index].thrown = std::current_exception();
             }
+            if (FailedAllocations() != failures)
+                allocationFailed = true;
             if (errno == ENOMEM)
-                outOfMemory = true;
+                leftNoMemory = true;
         }
         insideLoop = outer;
     }
@@ -130,6 +141,7 @@ public:
 private:
     Team()
     {
+        mallopt(M_ARENA_MAX, SharedArenas);
         const size_t wanted = WantedThreads();
         std::vector<std::thread> threads;
         try
@@ -204,8 +216,10 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& task)
         Team::Get().Run(loop);
     else
         loop.Work();
-    // As if the tasks had run on this thread, whose errno tells callers that an allocation failed.
-    if (loop.outOfMemory)
+    // As if the tasks had run on this thread, whose count and errno tell callers that an allocation failed.
+    if (loop.allocationFailed)
+        NoteFailedAllocation();
+    if (loop.allocationFailed || loop.leftNoMemory)
         errno = ENOMEM;
 
     for (const Outcome& outcome : outcomes)

@@ -16,8 +16,9 @@ void StartThreads();
 /// calling thread alone.
 ///
 /// The outcome does not depend on the number of threads: every task runs, what the tasks `Print` appears afterwards
-/// in index order, and of their exceptions that of the lowest index is thrown again on the calling thread. When a
-/// task leaves errno at ENOMEM, as a failed allocation does, the calling thread's errno is ENOMEM afterwards.
+/// in index order, and of their exceptions that of the lowest index is thrown again on the calling thread. When an
+/// allocation failed in a task, the calling thread counts one too; when one did, or a task left errno at ENOMEM, the
+/// calling thread's errno is ENOMEM afterwards.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task);
 
 /// `ParallelFor` for tasks that can fail. Gives the failure of the lowest index.

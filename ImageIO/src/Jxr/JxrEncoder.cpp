@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "DataAccessStream.h"
+#include "JxrMemory.h"
 #include "PixelFormats.h"
 #include "Quantisation.h"
 
@@ -39,6 +40,39 @@ uint64_t LimitHeight(uint64_t width, uint64_t height)
     return reduced;
 }
 
+/// What one encode needs of jxrlib; plain data, as jxrlib's work on it may be left without unwinding.
+struct EncodeWork
+{
+    const void* pixels;
+    uint32_t rowBytes;
+    int32_t width;
+    int32_t height;
+    PKPixelFormatGUID format;
+    PKPixelInfo info;
+    CWMIStrCodecParam parameters;
+    float quality;
+    WMPStream* stream;
+    bool encoded = false;
+
+    void operator()()
+    {
+        PKImageEncode* encoder = nullptr;
+        if (Failed(PKImageEncode_Create_WMP(&encoder)))
+            return;
+        if (!Failed(encoder->Initialize(encoder, stream, &parameters, sizeof parameters)))
+        {
+            quality = ApplyQuality(quality, info, static_cast<size_t>(width), encoder->WMP.wmiSCP);
+            encoder->WMP.wmiSCP_Alpha.uiDefaultQPIndex = parameters.uiDefaultQPIndexAlpha;
+            encoded = !Failed(encoder->SetPixelFormat(encoder, format)) &&
+                      !Failed(encoder->SetSize(encoder, width, height)) &&
+                      !Failed(encoder->SetResolution(encoder, DotsPerInch, DotsPerInch)) &&
+                      !Failed(encoder->WritePixels(encoder, static_cast<U32>(height),
+                                                   const_cast<U8*>(static_cast<const U8*>(pixels)), rowBytes));
+        }
+        encoder->Release(&encoder);
+    }
+};
+
 bool EncodePixels(const Matrix& image, const PKPixelFormatGUID& format, float& quality, const DataAccessHandle& target)
 {
     const uint64_t width = image.GetNumCols();
@@ -46,29 +80,28 @@ bool EncodePixels(const Matrix& image, const PKPixelFormatGUID& format, float& q
     if (height == 0 || image.GetNumRowBytes() > std::numeric_limits<U32>::max())
         return false;
 
-    const PKPixelInfo info = LookUp(format);
-    CWMIStrCodecParam parameters{};
+    DataAccessStream stream(target);
+    EncodeWork work{.pixels = image.GetRow(0),
+                    .rowBytes = static_cast<U32>(image.GetNumRowBytes()),
+                    .width = static_cast<I32>(width),
+                    .height = static_cast<I32>(height),
+                    .format = format,
+                    .info = LookUp(format),
+                    .parameters = {},
+                    .quality = quality,
+                    .stream = &stream};
+    CWMIStrCodecParam& parameters = work.parameters;
     parameters.uiDefaultQPIndexAlpha = 1;
     parameters.cfColorFormat = YUV_444;
     parameters.bfBitstreamFormat = FREQUENCY;
     parameters.olOverlap = OL_ONE;
-    parameters.sbSubband = BandsFor(info);
+    parameters.sbSubband = BandsFor(work.info);
     parameters.bProgressiveMode = TRUE;
-    parameters.uAlphaMode = info.grBit & PK_pixfmtHasAlpha ? PlanarAlpha : 0;
+    parameters.uAlphaMode = work.info.grBit & PK_pixfmtHasAlpha ? PlanarAlpha : 0;
 
-    DataAccessStream stream(target);
-    const JxrPtr<PKImageEncode> encoder = MakeJxr(PKImageEncode_Create_WMP);
-    if (!encoder || Failed(encoder->Initialize(encoder.get(), &stream, &parameters, sizeof parameters)))
-        return false;
-    quality = ApplyQuality(quality, info, width, encoder->WMP.wmiSCP);
-    encoder->WMP.wmiSCP_Alpha.uiDefaultQPIndex = parameters.uiDefaultQPIndexAlpha;
-
-    return !Failed(encoder->SetPixelFormat(encoder.get(), format)) &&
-           !Failed(encoder->SetSize(encoder.get(), static_cast<I32>(width), static_cast<I32>(height))) &&
-           !Failed(encoder->SetResolution(encoder.get(), DotsPerInch, DotsPerInch)) &&
-           !Failed(encoder->WritePixels(encoder.get(), static_cast<U32>(height), image.GetRow(0),
-                                        static_cast<U32>(image.GetNumRowBytes()))) &&
-           !stream.HasLostWrite();
+    const bool completed = WithJxrMemory(work);
+    quality = work.quality;
+    return completed && work.encoded && !stream.HasLostWrite();
 }
 
 /// Makes `out` an array of `count` bytes, in the file that the options name or else in memory.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "JxrMemory.h"
 #include "PixelFormats.h"
 
 namespace Tav::ImageIO {
@@ -15,6 +16,35 @@ PKPixelFormatGUID FormatOf(const TypeInfo& type, int32_t pixelType)
     return PixelFormatForType(type.GetKind(), pixelType, type.GetDim0());
 }
 
+/// jxrlib's conversion of every row, in place in `line`; plain data, as it may be left without unwinding.
+struct ConvertWork
+{
+    PKPixelFormatGUID from;
+    PKPixelFormatGUID to;
+    const Matrix* image;
+    Matrix* result;
+    uint8_t* line;
+    uint32_t lineBytes;
+    bool converted = false;
+
+    void operator()()
+    {
+        char extension[] = ".jxr";
+        PKFormatConverter* converter = nullptr;
+        if (Failed(PKCodecFactory_CreateFormatConverter(&converter)))
+            return;
+        converted = !Failed(converter->InitializeConvert(converter, from, extension, to));
+        const PKRect oneRow{0, 0, static_cast<I32>(image->GetNumCols()), 1};
+        for (uint64_t row = 0; converted && row < image->GetNumRows(); ++row)
+        {
+            std::copy_n(image->GetRow(row), image->GetNumRowBytes(), line);
+            converted = !Failed(converter->Convert(converter, &oneRow, line, lineBytes));
+            std::copy_n(line, result->GetNumRowBytes(), result->GetRow(row));
+        }
+        converter->Release(&converter);
+    }
+};
+
 /// Changes the kind of the samples, or packs or unpacks them, as jxrlib does; it scales, and applies the sRGB curve
 /// between floats and bytes.
 bool ConvertSamples(Matrix& image, const PKPixelFormatGUID& from, const TypeInfo& type, const PKPixelFormatGUID& to)
@@ -22,24 +52,21 @@ bool ConvertSamples(Matrix& image, const PKPixelFormatGUID& from, const TypeInfo
     if (from == to && type == image.GetTypeSpec())
         return true;
 
-    char extension[] = ".jxr";
-    const JxrPtr<PKFormatConverter> converter = MakeJxr(PKCodecFactory_CreateFormatConverter);
     Matrix result;
-    if (IsNone(to) || LookUp(to).cbitUnit != 8 * type.GetByteSize() || !converter ||
-        Failed(converter->InitializeConvert(converter.get(), from, extension, to)) ||
+    if (IsNone(to) || LookUp(to).cbitUnit != 8 * type.GetByteSize() ||
         !result.SetCapacity(type, image.GetNumRows(), image.GetNumCols()).IsOk())
         return false;
 
     // The converter works in place, so a row needs room for the wider of the two formats.
     std::vector<uint8_t> line(std::max(image.GetNumRowBytes(), result.GetNumRowBytes()));
-    const PKRect oneRow{0, 0, static_cast<I32>(image.GetNumCols()), 1};
-    for (uint64_t row = 0; row < image.GetNumRows(); ++row)
-    {
-        std::copy_n(image.GetRow(row), image.GetNumRowBytes(), line.data());
-        if (Failed(converter->Convert(converter.get(), &oneRow, line.data(), static_cast<U32>(line.size()))))
-            return false;
-        std::copy_n(line.data(), result.GetNumRowBytes(), result.GetRow(row));
-    }
+    ConvertWork work{.from = from,
+                     .to = to,
+                     .image = &image,
+                     .result = &result,
+                     .line = line.data(),
+                     .lineBytes = static_cast<uint32_t>(line.size())};
+    if (!WithJxrMemory(work) || !work.converted)
+        return false;
     image = result;
     return true;
 }

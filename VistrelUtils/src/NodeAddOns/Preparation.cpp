@@ -1,5 +1,6 @@
 #include "Preparation.h"
 
+#include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/ThreadLocals.h>
 #include <ImageIO/Start.h>
@@ -89,6 +90,8 @@ void PrepareForJobs(napi_env env)
         // Here and not in the first job, as a start that fails for want of memory cannot be tried again.
         startObXml();
         ImageIO::StartCodecs();
+        // After the codecs, which load libraries of their own.
+        WatchAllocations();
         // Never destroyed: a visit that waited in vain may still be queued when the host exits.
         static Meeting& meeting = *new Meeting();
         meeting.expected = PoolSize();

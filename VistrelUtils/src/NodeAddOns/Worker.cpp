@@ -1,6 +1,7 @@
 #include "Worker.h"
 
 #include <CoreUtils/JobFailure.h>
+#include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Print.h>
 #include <CoreUtils/ThreadLocals.h>
 
@@ -17,11 +18,12 @@ void Worker::Execute()
 {
     // For a thread of the pool that was busy when the module loaded; cheap for the others.
     TakeThreadLocals();
+    const uint64_t failures = FailedAllocations();
     bool outOfMemory = false;
     try
     {
-        // Codecs and the C library report a lack of memory as they report any failure, and errno is the one trace
-        // that they leave.
+        // Codecs and the C library report a lack of memory as they report any failure, or leave out what they had no
+        // room for; the count of failed allocations, or else errno, tells.
         errno = 0;
         m_status = Run();
         outOfMemory = !m_status.IsOk() && errno == ENOMEM;
@@ -39,6 +41,13 @@ void Worker::Execute()
     {
         m_status = TAV_FAILURE(m_thrownText);
         outOfMemory = errno == ENOMEM;
+    }
+    // Whatever a job wrote after an allocation failed may lack what there was no room for, so it is no success.
+    if (FailedAllocations() != failures)
+    {
+        outOfMemory = true;
+        if (m_status.IsOk())
+            m_status = TAV_FAILURE(m_thrownText);
     }
     // Callers know the job's error by its text, so the cause goes into the printed lines. Neither needs memory.
     if (outOfMemory)

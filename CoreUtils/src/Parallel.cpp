@@ -34,7 +34,7 @@ namespace {
 /// processor, each of which reserves 64 MiB of address space; a team of threads would then map a gigabyte more on a
 /// machine with 16 cores, and a limit on the address space that holds on one machine would fail jobs on a larger one.
 /// Pixel work allocates little and in large blocks, so a few arenas serve it as well.
-constexpr int SharedArenas = 4;
+constexpr int SharedArenas = 2;
 
 /// The bytes of address space that this process has mapped.
 uint64_t MappedBytes()

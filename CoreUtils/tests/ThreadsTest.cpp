@@ -1,3 +1,4 @@
+#include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/ThreadLocals.h>
 
@@ -35,7 +36,7 @@ TEST(Parallel, LoopsOfSeveralCallersAtOnceEachRunAllTheirTasksOnce)
 
 TEST(Parallel, TellsTheCallerThatATaskRanOutOfMemory)
 {
-    // Whichever thread runs it, as errno is a thread's own.
+    // Whichever thread runs it, as errno and the count are a thread's own.
     for (const size_t failing : {size_t{0}, size_t{63}})
     {
         errno = 0;
@@ -44,7 +45,23 @@ TEST(Parallel, TellsTheCallerThatATaskRanOutOfMemory)
                 errno = ENOMEM;
         });
         EXPECT_EQ(errno, ENOMEM) << failing;
+
+        const uint64_t before = FailedAllocations();
+        ParallelFor(64, [&](size_t index) {
+            if (index == failing)
+                NoteFailedAllocation();
+        });
+        EXPECT_GT(FailedAllocations(), before) << failing;
+        EXPECT_EQ(errno, ENOMEM) << failing;
     }
+}
+
+TEST(Parallel, CountsNoFailedAllocationForAnErrnoLeftByASuccess)
+{
+    // Some calls leave errno at ENOMEM without an allocation failing, so only a failed job may go by errno.
+    const uint64_t before = FailedAllocations();
+    ParallelFor(64, [](size_t) { errno = ENOMEM; });
+    EXPECT_EQ(FailedAllocations(), before);
 }
 
 /// Whether the calling thread has its copy of the thread-local data of the loaded library whose name has `part`.

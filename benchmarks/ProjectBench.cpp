@@ -241,10 +241,9 @@ void Bench::Run(const fs::path& scratch)
     ReportExtraction(one);
     ReportCreation(one);
     // Setups are converted one after another, so memory must not grow with their number: a job that held them all
-    // would take several times as much. The peak moves with how the blocks fall among the threads' arenas, and more
-    // since the team's threads are kept: to extract, eight setups took 1.8 to 2.0 times the memory of one, and
-    // sixteen a tenth more than eight. Their time measured 7.5 to 9.7 times.
-    ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 10, 2.5);
+    // would take several times as much. The peak moves with how the blocks fall among malloc's arenas, of which the
+    // threads share two. Their time measured 7.5 to 9.7 times.
+    ReportGrowth("8 setups of 2048", {scratch, 8, BareFaces::Size}, "one setup", one, 10, 1.5);
 
     // Every setup lists all others as its neighbours, so four times the setups may take sixteen times as long.
     ReportGrowth("500 tiny setups", {scratch, 500, 8}, "125 setups", {scratch, 125, 8}, 16, 0);

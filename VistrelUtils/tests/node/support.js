@@ -9,6 +9,24 @@ const { promisify } = require('node:util');
 const root = path.resolve(__dirname, '../../..');
 const opxTools = require(root);
 
+// Under `node --test` this process sends the runner its results on standard output, where the jobs print too. Node
+// 20's runner takes whatever follows a result for another, unchecked, and reads a length from it: a line such as
+// "Küche 北/Ost; …" gives a negative one, and the file fails with "Unable to deserialize cloned data". So a turn's
+// results go out in one write that ends in line breaks, which make any length read there too large to wait for.
+// The programs that a test starts inherit the variable, not the runner, and keep their standard output as it is.
+if (process.env.NODE_TEST_CONTEXT === 'child-v8' && require.main?.filename.endsWith('.test.js')) {
+  const { stdout } = process;
+  const write = stdout.write.bind(stdout);
+  const results = [];
+  const flush = () => results.length > 0 && write(Buffer.concat([...results.splice(0), Buffer.from('\n\n\n')]));
+  stdout.write = (chunk, ...rest) => {
+    if (!Buffer.isBuffer(chunk)) return write(chunk, ...rest);
+    if (results.push(chunk) === 1) setImmediate(flush);
+    return true;
+  };
+  process.on('exit', flush);
+}
+
 /** The asynchronous functions, returning promises. */
 const jobs = Object.fromEntries(Object.entries(opxTools).map(([name, entry]) => [name, promisify(entry)]));
 

@@ -43,13 +43,18 @@ enum Call : size_t
 std::array<void*, CallCount> originals{};
 
 /// Calls the original, and counts a null that it gave for want of memory. A null from realloc for a size of 0, or from
-/// fopen for a missing file, is not one.
+/// fopen for a missing file, is not one; nor is a null after which errno is ENOMEM from before, as a call that
+/// succeeds may leave it.
 template <Call call, class Result, class... Arguments>
 Result Watch(Arguments... arguments)
 {
+    const int before = errno;
+    errno = 0;
     const Result result = reinterpret_cast<Result (*)(Arguments...)>(originals[call])(arguments...);
     if (result == nullptr && errno == ENOMEM)
         ++failures;
+    if (errno == 0)
+        errno = before;
     return result;
 }
 

@@ -20,8 +20,11 @@ test('wherever memory runs out in jobs at once, the host lives, and each job fai
   assert.deepEqual(reference.outcomes, Array(7).fill('success'), reference.said);
   assert.ok(reference.counted > 1000, reference.said);
 
+  // One allocation failing alone costs a whole burst, so that mode has fewer points, spread evenly over the burst.
+  // They go first, being the longest.
+  const spread = (at) => Math.floor(((at + 0.5) / 16) * reference.counted);
+  const runs = Array.from({ length: 16 }, (_, at) => ({ mode: 'alone', point: spread(at) }));
   // From the first allocation of the jobs' threads on to nearly the last, at steps that grow.
-  const runs = [];
   for (let point = 0; point < reference.counted; point = Math.max(point + 1, Math.floor(point * 1.5))) {
     runs.push({ mode: 'from', point });
   }

@@ -1,9 +1,11 @@
 #include "File.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace Tav::OpxFile {
@@ -98,8 +100,13 @@ Status File::Check(bool succeeded, const char* action) const
 
 RemovedAtEnd::~RemovedAtEnd()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    // Not with std::filesystem::remove_all, which throws when it has no memory, where a destructor must not. A folder
+    // that cannot be removed stays behind.
+    const auto remove = [](const char* path, const struct stat*, int, FTW*) {
+        std::remove(path);
+        return 0;
+    };
+    nftw(m_path.c_str(), remove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace Tav::OpxFile

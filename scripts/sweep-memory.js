@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { promisify } = require('node:util');
 
-const { modes, runBurst, faultsOf } = require('../VistrelUtils/tests/node/burst');
+const { modes, runBurst, faultsOf, describe } = require('../VistrelUtils/tests/node/burst');
 const { makeInputs } = require('../VistrelUtils/tests/node/conversions');
 
 const [folder, width, ...rest] = process.argv.slice(2);
@@ -78,6 +78,15 @@ function keepCore(findCore, place, pid) {
   return kept;
 }
 
+/** Removes the folders of the jobs that wrote what they should, as each takes some megabytes. */
+function keepDiffering(run, output) {
+  const differing = run.faults.filter(({ fault }) => fault === 'differs');
+  const kept = differing.map(({ job }) => /\d+/.exec(job)?.[0] ?? 'after');
+  for (const name of fs.existsSync(output) ? fs.readdirSync(output) : []) {
+    if (!kept.includes(name.split('-')[0])) fs.rmSync(path.join(output, name), { recursive: true });
+  }
+}
+
 /** The crashing thread's frames, for the report, after writing every thread's to a file beside the core. */
 async function backtrace(core, file) {
   try {
@@ -98,11 +107,14 @@ async function backtrace(core, file) {
   }
 }
 
-/** The points given on the command line, such as from:1234. */
+/** The points given on the command line, such as from:1234, or alone:1234x20 for twenty runs of that point. */
 function givenRuns() {
-  const runs = explicit.map((arg) => ({ mode: arg.split(':')[0], point: Number(arg.split(':')[1]) }));
-  if (runs.every(({ mode, point }) => modes[mode] && Number.isInteger(point))) return runs;
-  console.error(`A point is a mode, ${Object.keys(modes).join(' or ')}, and a number, such as from:1234.`);
+  const parsed = explicit.map((arg) => /^(\w+):(\d+)(?:x(\d+))?$/.exec(arg));
+  if (parsed.every((match) => match && modes[match[1]])) {
+    const repeated = ([, mode, point, times = 1]) => Array.from({ length: times }, () => ({ mode, point: +point }));
+    return parsed.flatMap(repeated);
+  }
+  console.error(`A point is a mode, ${Object.keys(modes).join(' or ')}, and a number: from:1234, or alone:99x20.`);
   process.exit(2);
 }
 
@@ -150,12 +162,14 @@ async function main() {
         fs.rmSync(place, { recursive: true });
       } else {
         run.place = place;
+        keepDiffering(run, path.join(place, 'output'));
         fs.writeFileSync(path.join(place, 'stdout.txt'), result.stdout);
         fs.writeFileSync(path.join(place, 'stderr.txt'), result.said);
         const core = result.signal && typeof findCore !== 'string' && keepCore(findCore, place, result.pid);
         if (core && cores++ < keptCores) run.backtrace = await backtrace(core, path.join(place, 'backtrace.txt'));
         else if (core) fs.rmSync(core);
-        const rerun = `scripts/sweep-memory ${run.mode}:${run.point}`;
+        // Which allocation comes at a point depends on how the threads ran, so a point is best tried many times.
+        const rerun = `scripts/sweep-memory ${run.mode}:${run.point}x20`;
         fs.writeFileSync(path.join(place, 'run.json'), JSON.stringify({ seed, ...run, rerun }, null, 2));
         found.push(run);
       }
@@ -192,10 +206,8 @@ function report(found, ran) {
       say(`${heading}: ${faults.filter(({ fault }) => fault.fault === name).length}`);
     }
     for (const { run, fault } of faults.sort((a, b) => a.run.point - b.run.point)) {
-      const { fault: name, job, files, ...details } = fault;
-      const more = files?.length > 8 ? ' ...' : '';
-      const shown = files ? `${files.length} files: ${files.slice(0, 8).join(' ')}${more}` : JSON.stringify(details);
-      say(`  ${mode}:${run.point} in ${path.basename(run.place)}: ${name}${job ? `, ${job}` : ''} ${shown}`);
+      const name = fault.fault;
+      say(`  ${mode}:${run.point} in ${path.basename(run.place)}: ${describe(fault)}`);
       if (name === 'died') say((run.backtrace ?? ['(no core kept)']).map((frame) => `      ${frame}`).join('\n'));
       if (name === 'hung' && run.backtrace) say(`      every thread's frames are in backtrace.txt`);
     }

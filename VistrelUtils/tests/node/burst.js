@@ -29,17 +29,21 @@ async function main(helper, support, kinds, inputs, output) {
   const burst = await Promise.all(kinds.map((kind, at) => outcome(conversions[kind](inputs[kind], `${output}/${at}`))));
   process.kill(process.pid, 'SIGUSR2');
   const outcomes = [...burst, await outcome(conversions.project(inputs.project, `${output}/after`))];
-  // A project file holds ids drawn at random, so it is known by the folder that it gives.
-  const made = [];
-  for (const [at, result] of outcomes.entries()) {
-    const place = `${output}/${at < kinds.length ? at : 'after'}`;
-    try {
-      if (result === 'success' && kinds[at] === 'viewer') await conversions.project(`${place}/made.opx`, `${place}-back`);
-      made.push(result === 'success' ? fingerprint(kinds[at] === 'viewer' ? `${place}-back` : place) : null);
-    } catch (error) {
-      made.push([`(${error.message})`]);
-    }
-  }
+  // A project file holds ids drawn at random, so it is known by the folder that it gives, which is made while the
+  // other folders are read.
+  const made = await Promise.all(
+    outcomes.map(async (result, at) => {
+      const place = `${output}/${at < kinds.length ? at : 'after'}`;
+      if (result !== 'success') return null;
+      try {
+        if (kinds[at] !== 'viewer') return fingerprint(place);
+        await conversions.project(`${place}/made.opx`, `${place}-back`);
+        return fingerprint(`${place}-back`);
+      } catch (error) {
+        return { error: error.message };
+      }
+    })
+  );
   const { helpers, zombies, memoryFiles } = traces();
   console.error(JSON.stringify({ outcomes, made, leftBehind: { helpers, zombies, memoryFiles } }));
 }
@@ -89,11 +93,13 @@ async function runBurst(inputs, output, { point, mode = 'from', cwd, timeout = 1
 /** The name of job `at` in the reports. */
 const jobName = (at) => (at < kinds.length ? `job ${at} (${kinds[at]})` : 'the later extraction');
 
-/** The files whose bytes differ between two fingerprints, or that only one of them has. */
+/** The files whose bytes differ between two fingerprints, or that only one of them has, which it says. */
 function differingFiles(made, reference) {
-  const name = (entry) => entry.slice(0, entry.lastIndexOf(' '));
-  const only = (one, other) => one.filter((entry) => !other.includes(entry)).map(name);
-  return [...new Set([...only(made, reference), ...only(reference, made)])].sort();
+  const hashes = (entries) => new Map(entries.map((entry) => entry.split(/ (?=\S+$)/)));
+  const [ours, theirs] = [hashes(made), hashes(reference)];
+  const names = [...new Set([...ours.keys(), ...theirs.keys()])].sort();
+  const shown = (name) => (!ours.has(name) ? `${name} (missing)` : !theirs.has(name) ? `${name} (extra)` : name);
+  return names.filter((name) => ours.get(name) !== theirs.get(name)).map(shown);
 }
 
 /**
@@ -126,10 +132,19 @@ function faultsOf(result, reference) {
   }
 
   for (const [at, made] of result.made.entries()) {
-    const files = made && differingFiles(made, reference.made[at]);
+    if (made?.error) faults.push({ fault: 'differs', job: jobName(at), error: made.error });
+    const files = Array.isArray(made) && differingFiles(made, reference.made[at]);
     if (files?.length) faults.push({ fault: 'differs', job: jobName(at), files });
   }
   return faults;
 }
 
-module.exports = { modes, runBurst, faultsOf };
+/** A fault in a line, with the first of its files. */
+function describe({ fault, job, files, ...details }) {
+  const more = files?.length > 8 ? ' ...' : '';
+  const shown = files && `${files.length} files: ${files.slice(0, 8).join(', ')}${more}`;
+  const said = Object.entries(details).map(([name, value]) => `${name} ${JSON.stringify(value)}`);
+  return [fault, job, shown, ...said].filter(Boolean).join(', ');
+}
+
+module.exports = { modes, runBurst, faultsOf, describe };

@@ -35,10 +35,10 @@ function fingerprint(folder) {
   const uuid = /[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}/gi;
   const clock = /^.*(creationDate|<created>|<modified>).*$/gm;
   const describe = (file) => {
-    const bytes = fs.readFileSync(file, 'latin1');
+    const bytes = fs.readFileSync(file);
     // A map's picture is followed by metadata that names the setups by random ids.
-    const content = file.endsWith('.png') ? bytes.slice(0, bytes.lastIndexOf('IEND')) : bytes;
-    const steady = file.endsWith('.xml') ? content.replace(uuid, '').replace(clock, '') : content;
+    const content = file.endsWith('.png') ? bytes.subarray(0, bytes.lastIndexOf('IEND')) : bytes;
+    const steady = file.endsWith('.xml') ? content.toString('latin1').replace(uuid, '').replace(clock, '') : content;
     return `${path.relative(folder, file).replace(uuid, '')} ${createHash('sha1').update(steady).digest('hex')}`;
   };
   return filesOf(folder).map(describe).sort();

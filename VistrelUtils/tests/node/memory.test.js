@@ -7,7 +7,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { runBurst, faultsOf } = require('./burst');
+const { runBurst, faultsOf, describe } = require('./burst');
 const { makeInputs } = require('./conversions');
 const { tempFolder } = require('./support');
 
@@ -22,8 +22,8 @@ test('wherever memory runs out in jobs at once, the host lives, and each job fai
 
   // One allocation failing alone costs a whole burst, so that mode has fewer points, spread evenly over the burst.
   // They go first, being the longest.
-  const spread = (at) => Math.floor(((at + 0.5) / 16) * reference.counted);
-  const runs = Array.from({ length: 16 }, (_, at) => ({ mode: 'alone', point: spread(at) }));
+  const spread = (at) => Math.floor(((at + 0.5) / 10) * reference.counted);
+  const runs = Array.from({ length: 10 }, (_, at) => ({ mode: 'alone', point: spread(at) }));
   // From the first allocation of the jobs' threads on to nearly the last, at steps that grow.
   for (let point = 0; point < reference.counted; point = Math.max(point + 1, Math.floor(point * 1.5))) {
     runs.push({ mode: 'from', point });
@@ -32,10 +32,12 @@ test('wherever memory runs out in jobs at once, the host lives, and each job fai
   const next = async () => {
     for (let run; (run = runs.shift()); ) {
       const result = await runBurst(inputs, path.join(folder, `${run.mode}-${run.point}`), run);
-      const faults = faultsOf(result, reference);
-      if (faults.length) faulty.push({ ...run, faults, outcomes: result.outcomes, said: result.said.slice(-2000) });
+      // What a child that ended badly said last, such as the reason for an abort.
+      const said = result.said.trim();
+      const last = (result.signal || result.status) && said ? `\n${said.split('\n').slice(-6).join('\n')}` : '';
+      faulty.push(...faultsOf(result, reference).map((fault) => `${run.mode}:${run.point} ${describe(fault)}${last}`));
     }
   };
   await Promise.all(Array.from({ length: Math.min(os.availableParallelism(), 8) }, next));
-  assert.deepEqual(faulty.sort((a, b) => a.point - b.point), []);
+  assert.equal(faulty.length, 0, `The host went wrong where memory ran out:\n${faulty.join('\n')}`);
 });

@@ -142,11 +142,13 @@ async function main() {
   const runs = given ?? Array.from({ length: count * 2 }, (_, at) => ({ mode: names[at % 2], point: point() }));
   const ran = Object.fromEntries(names.map((mode) => [mode, 0]));
   const total = runs.length;
-  // The children have a process group of their own, so that Ctrl-C ends the sweep and lets them finish.
-  process.once('SIGINT', () => {
+  // The children have a process group of their own, so that Ctrl-C ends the sweep and lets them finish. A sweep
+  // that is told to end reports what ran, too.
+  const stop = () => {
     runs.length = 0;
     console.error('Stopping once the children that run have ended.');
-  });
+  };
+  process.once('SIGINT', stop).once('SIGTERM', stop);
   say(
     given
       ? `${runs.length} points given, ${width} children at once.`

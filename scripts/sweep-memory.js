@@ -1,9 +1,9 @@
 'use strict';
 
 // The long sweep behind scripts/sweep-memory: `node sweep-memory.js <folder> <children at once> <points per mode>
-// [<seed>]` runs the memory test's burst at points drawn at random in each mode, and `... <mode>:<point>...` at the
-// points given. Whatever went wrong stays in a folder of its own under <folder>, with a core and a backtrace for a
-// child that died; the rest is removed.
+// [<seed>]` runs the memory test's burst at points drawn at random in each mode, and `... <mode>:<point>[x<times>]...`
+// at the points given. Whatever went wrong stays in a folder of its own under <folder>, with a core and a backtrace
+// for a child that died; the rest is removed.
 
 const { execFile, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -140,8 +140,15 @@ async function main() {
   const point = () => Math.floor(draw() * reference.counted);
   const names = Object.keys(modes);
   const runs = given ?? Array.from({ length: count * 2 }, (_, at) => ({ mode: names[at % 2], point: point() }));
-  const ran = Object.fromEntries(names.map((mode) => [mode, runs.filter((run) => run.mode === mode).length]));
+  const ran = Object.fromEntries(names.map((mode) => [mode, 0]));
   const total = runs.length;
+  // The children have a process group of their own, so that Ctrl-C ends the sweep and lets them finish. A sweep
+  // that is told to end reports what ran, too.
+  const stop = () => {
+    runs.length = 0;
+    console.error('Stopping once the children that run have ended.');
+  };
+  process.once('SIGINT', stop).once('SIGTERM', stop);
   say(
     given
       ? `${runs.length} points given, ${width} children at once.`
@@ -156,7 +163,8 @@ async function main() {
     for (let run; (run = runs.shift()); ) {
       const place = path.join(folder, `${run.mode}-${run.point}-${++started}`);
       fs.mkdirSync(place);
-      const result = await runBurst(inputs, path.join(place, 'output'), { ...run, cwd: place });
+      const result = await runBurst(inputs, path.join(place, 'output'), { ...run, cwd: place, detached: true });
+      ++ran[run.mode];
       run.faults = faultsOf(result, reference);
       if (!run.faults.length) {
         fs.rmSync(place, { recursive: true });

@@ -50,10 +50,11 @@ async function main(helper, support, kinds, inputs, output) {
 
 /**
  * Runs the burst with the allocator failing at `point` in `mode`, or nowhere without a point, in a child whose
- * working folder is `cwd`. A child that takes longer than `timeout` ms is ended by SIGABRT, which leaves a core
- * where the system keeps them. Gives what the child reports, with what it printed.
+ * working folder is `cwd`, in a process group of its own if `detached`. A child that takes longer than `timeout` ms
+ * is ended by SIGABRT, which leaves a core where the system keeps them. Gives what the child reports, with what it
+ * printed.
  */
-async function runBurst(inputs, output, { point, mode = 'from', cwd, timeout = 120_000 } = {}) {
+async function runBurst(inputs, output, { point, mode = 'from', cwd, detached, timeout = 120_000 } = {}) {
   const helpers = [require.resolve('./conversions'), require.resolve('./support')];
   const script = `(${main})(...${JSON.stringify([...helpers, kinds, inputs, output])})`;
   const env = {
@@ -62,7 +63,7 @@ async function runBurst(inputs, output, { point, mode = 'from', cwd, timeout = 1
     ...(point === undefined ? {} : { FAILING_ALLOCATOR_FROM: `${point}`, ...modes[mode] }),
   };
   // Without the engine's helper threads, whose memory failing would end the process for reasons of its own.
-  const child = spawn(process.execPath, ['--single-threaded', '-e', script], { env, cwd });
+  const child = spawn(process.execPath, ['--single-threaded', '-e', script], { env, cwd, detached });
   let stdout = '';
   let stderr = '';
   child.stdout.on('data', (data) => (stdout += data));

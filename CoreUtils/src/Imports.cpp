@@ -49,7 +49,7 @@ struct Request
 {
     bool (*chooses)(std::string_view);
     std::span<const Redirection> redirections;
-    std::array<Slot, 4096> found;
+    std::array<Slot, 4096> found; ///< the module's host has some hundreds; any beyond are left as they are
     size_t count = 0;
 };
 
@@ -180,8 +180,8 @@ bool Write(const Slot& slot, void* value)
 {
     const auto address = reinterpret_cast<uintptr_t>(slot.address);
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    // The loader makes only the whole pages of that range read-only.
-    const bool protectedSlot = address >= slot.relroStart && address < (slot.relroEnd & ~(page - 1));
+    // The loader makes read-only the pages from the one where that range starts to the last that it fills.
+    const bool protectedSlot = address >= (slot.relroStart & ~(page - 1)) && address < (slot.relroEnd & ~(page - 1));
     void* const first = reinterpret_cast<void*>(address & ~(page - 1));
     const size_t length = address + sizeof(void*) - reinterpret_cast<uintptr_t>(first);
     if (protectedSlot && mprotect(first, length, PROT_READ | PROT_WRITE) != 0)

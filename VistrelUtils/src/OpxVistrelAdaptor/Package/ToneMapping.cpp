@@ -2,6 +2,7 @@
 
 #include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "Samples.h"
+#include "SrgbCurve.h"
 
 namespace Tav::Brevo480Vistrel {
 
@@ -93,16 +94,16 @@ void ToneMapper::ToneMap(std::span<float> pixels) const
     for (size_t at = 0; at < pixels.size(); at += 3)
     {
         const Vector3d xyz = toXyz * ColorAt(&pixels[at]);
-        Vector3d display = Vector3d::Zero();
+        Vector3d linear = Vector3d::Zero();
         if (const double luminance = xyz[1]; luminance != 0 && xyz[0] + xyz[1] + xyz[2] != 0)
         {
             // Only the luminance is compressed; scaling all three components alike keeps the chromaticity.
             const double exposed = luminance * exposure, ofWhite = luminance * perWhite;
             const double compressed = (ofWhite * ofWhite + exposed) / (exposed + 1);
-            display = LinearToSrgb(toSrgb * (xyz * (compressed / luminance)));
+            linear = toSrgb * (xyz * (compressed / luminance));
         }
         for (int channel = 0; channel < 3; ++channel)
-            pixels[at + channel] = static_cast<float>(display[channel]);
+            pixels[at + channel] = LinearToSrgbFloat(linear[channel]);
     }
 }
 

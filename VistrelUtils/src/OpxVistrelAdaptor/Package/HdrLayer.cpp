@@ -1,4 +1,5 @@
 #include "AdaptorImpl.h"
+#include "FaceSteps.h"
 #include "LayerBlob.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
 #include "Scaling.h"
@@ -80,11 +81,11 @@ Status Brevo480VistrelAdaptor::Impl::ProcessHdrColorSetupBlobs(const Path& layer
     }
 
     const fs::path setupFolder = targetFolder / setup.folderName;
-    const auto writeFace = [&](size_t face) {
-        TAV_TRY(WriteFaceOfPanorama(cameraPixels, 3, format.width, setupFolder, face, Layer::Camera));
-        return WriteFaceOfPanorama(hdrPixels, 4, format.width, setupFolder, face, Layer::Hdr);
+    const auto writeFace = [&](size_t face, size_t step) {
+        return step == 0 ? WriteFaceOfPanorama(cameraPixels, 3, format.width, setupFolder, face, Layer::Camera)
+                         : WriteFaceOfPanorama(hdrPixels, 4, format.width, setupFolder, face, Layer::Hdr);
     };
-    TAV_TRY(ParallelTry(FaceCount, writeFace));
+    TAV_TRY(RunFaceSteps(FaceCount, 2, writeFace));
     faceSizes.emplace(Layer::Camera, format.width);
     faceSizes.emplace(Layer::Hdr, format.width);
     return TAV_SUCCESS();

@@ -178,6 +178,16 @@ Status GetScaledImage(std::span<const T> input, int32_t channels, Samples<uint8_
     return TAV_SUCCESS_IN(Operation);
 }
 
+template <class T>
+void ScaleSingleChannel(std::span<const T> input, uint8_t* output)
+{
+    std::ranges::transform(input, output, [](T sample) { return ClampAndScale<double>(sample); });
+}
+
+template void ScaleSingleChannel(std::span<const uint16_t>, uint8_t*);
+template void ScaleSingleChannel(std::span<const float>, uint8_t*);
+template void ScaleSingleChannel(std::span<const double>, uint8_t*);
+
 template Status GetScaledImage(std::span<const uint16_t>, int32_t, Samples<uint8_t>&);
 template Status GetScaledImage(std::span<const float>, int32_t, Samples<uint8_t>&);
 template Status GetScaledImage(std::span<const double>, int32_t, Samples<uint8_t>&);

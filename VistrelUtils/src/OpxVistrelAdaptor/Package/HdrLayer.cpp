@@ -1,5 +1,5 @@
 #include "AdaptorImpl.h"
-#include "FaceSteps.h"
+#include "HeldWrites.h"
 #include "LayerBlob.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
 #include "Scaling.h"
@@ -63,10 +63,15 @@ Status WriteFaceOfPanorama(Samples<uint8_t>& panorama, uint8_t channels, int32_t
 
 Status Brevo480VistrelAdaptor::Impl::ProcessHdrColorSetupBlobs(const Path& layerFolder, const SetupMetadata& setup,
                                                                const PropertyContainer& properties,
-                                                               LayerFaceSizes& faceSizes) const
+                                                               LayerFaceSizes& faceSizes, HeldWrites& writes) const
 {
     const BlobFormat format = BlobFormat::Of(properties, 3);
-    Samples<uint8_t> hdrPixels, cameraPixels;
+    struct Faces
+    {
+        Samples<uint8_t> hdr;
+        Samples<uint8_t> camera;
+    };
+    const auto faces = std::make_shared<Faces>();
     {
         // By far the largest buffer: it goes before the encoders take their memory.
         Samples<float> panorama;
@@ -76,16 +81,15 @@ Status Brevo480VistrelAdaptor::Impl::ProcessHdrColorSetupBlobs(const Path& layer
         const Eigen::Vector3d offset = jobType == 0u ? Eigen::Vector3d(ColorOffset) : Eigen::Vector3d(0, 0, 0);
         const ToneMapper mapper(panorama, offset, setup.adaptation);
         Print("avgLogLum = %f\nhdrgain = %f\n", mapper.GetAverageLogLuminance(), mapper.GetGain());
-        hdrPixels = Expose(mapper, panorama);
-        TAV_TRY(GetScaledImage<float>(panorama, 3, cameraPixels));
+        faces->hdr = Expose(mapper, panorama);
+        TAV_TRY(GetScaledImage<float>(panorama, 3, faces->camera));
     }
 
     const fs::path setupFolder = targetFolder / setup.folderName;
-    const auto writeFace = [&](size_t face, size_t step) {
-        return step == 0 ? WriteFaceOfPanorama(cameraPixels, 3, format.width, setupFolder, face, Layer::Camera)
-                         : WriteFaceOfPanorama(hdrPixels, 4, format.width, setupFolder, face, Layer::Hdr);
-    };
-    TAV_TRY(RunFaceSteps(FaceCount, 2, writeFace));
+    writes.Add(FaceCount, 2, [faces, width = format.width, setupFolder](size_t face, size_t step) {
+        return step == 0 ? WriteFaceOfPanorama(faces->camera, 3, width, setupFolder, face, Layer::Camera)
+                         : WriteFaceOfPanorama(faces->hdr, 4, width, setupFolder, face, Layer::Hdr);
+    });
     faceSizes.emplace(Layer::Camera, format.width);
     faceSizes.emplace(Layer::Hdr, format.width);
     return TAV_SUCCESS();

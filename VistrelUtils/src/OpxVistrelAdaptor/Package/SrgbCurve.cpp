@@ -65,24 +65,17 @@ const Power power;
 
 static_assert(LinearEnd > 1.0 / (1 << -LowestExponent));
 
-float Neighbour(float value, int32_t step)
-{
-    return std::bit_cast<float>(std::bit_cast<int32_t>(value) + step);
-}
-
 } // namespace
 
 float LinearToSrgbFloat(double linear)
 {
     if (linear > LinearEnd && linear < 1)
     {
-        // The same steps as the exact curve's, on a power that may differ from pow's in its last bits. Its float is
-        // the same unless it lies close to a value halfway between two floats.
+        // The same steps as the exact curve's, on a power that may differ from pow's in its last bits. Where all
+        // values within the margin round to one float, so does the exact one.
         const double encoded = 1.055 * power(linear) - 0.055;
-        const auto rounded = static_cast<float>(encoded);
-        const double below = (static_cast<double>(rounded) + Neighbour(rounded, -1)) / 2;
-        const double above = (static_cast<double>(rounded) + Neighbour(rounded, 1)) / 2;
-        if (encoded - below > Margin && above - encoded > Margin)
+        const auto rounded = static_cast<float>(encoded - Margin);
+        if (rounded == static_cast<float>(encoded + Margin))
             return rounded;
     }
     return static_cast<float>(VistrelAdaptorUtils::LinearToSrgb(linear));

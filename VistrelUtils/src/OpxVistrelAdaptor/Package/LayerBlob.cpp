@@ -17,6 +17,8 @@ constexpr const char* Operation = "Tav::Brevo480Vistrel::Brevo480VistrelAdaptor:
 constexpr uintmax_t MaxBlobSize = std::numeric_limits<int32_t>::max();
 /// What one thread reads at a time.
 constexpr size_t PieceBytes = size_t{2} << 20;
+/// What a piece that is not read in place takes at a time: little enough to come from malloc's heap.
+constexpr size_t ReadBytes = size_t{64} << 10;
 
 /// The values of "bufferType". Every other one means float.
 enum BufferType : int32_t
@@ -121,10 +123,16 @@ Status LayerBlob::ReadPieces(size_t count,
                              const std::function<void(const void* samples, size_t first, size_t count)>& take) const
 {
     return ForEachPiece(count, [&](size_t first, size_t pieceCount, std::ifstream& file) {
-        const Samples<uint8_t> piece(pieceCount * m_sampleSize);
-        if (!file.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size())))
-            return Refuse("");
-        take(piece.data(), first, pieceCount);
+        // A few samples at a time, which stay in the cache until they are taken.
+        const size_t perRead = std::max<size_t>(ReadBytes / m_sampleSize, 1);
+        const Samples<uint8_t> buffer(perRead * m_sampleSize);
+        for (size_t done = 0; done < pieceCount; done += perRead)
+        {
+            const size_t now = std::min(perRead, pieceCount - done);
+            if (!file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(now * m_sampleSize)))
+                return Refuse("");
+            take(buffer.data(), first + done, now);
+        }
         return TAV_SUCCESS_IN(Operation);
     });
 }

@@ -81,4 +81,10 @@ float LinearToSrgbFloat(double linear)
     return static_cast<float>(VistrelAdaptorUtils::LinearToSrgb(linear));
 }
 
+void LinearToSrgbFloats(std::span<const double> linear, float* srgb)
+{
+    for (const double value : linear)
+        *srgb++ = LinearToSrgbFloat(value);
+}
+
 } // namespace Tav::Brevo480Vistrel

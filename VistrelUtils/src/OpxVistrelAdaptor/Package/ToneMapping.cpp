@@ -4,6 +4,8 @@
 #include "Samples.h"
 #include "SrgbCurve.h"
 
+#include <array>
+
 namespace Tav::Brevo480Vistrel {
 
 namespace {
@@ -91,19 +93,26 @@ void ToneMapper::ToneMap(std::span<float> pixels) const
     const double exposure = Key / (std::exp(m_averageLogLuminance) - 1);
     const double perWhite = 1 / (m_maxLuminance * WhiteFraction);
 
-    for (size_t at = 0; at < pixels.size(); at += 3)
+    // The display colours of a few pixels are worked out together, so that the curve's steps overlap.
+    constexpr size_t SamplesAtOnce = 3 * 256;
+    std::array<double, SamplesAtOnce> linear{};
+    for (size_t first = 0; first < pixels.size(); first += SamplesAtOnce)
     {
-        const Vector3d xyz = toXyz * ColorAt(&pixels[at]);
-        Vector3d linear = Vector3d::Zero();
-        if (const double luminance = xyz[1]; luminance != 0 && xyz[0] + xyz[1] + xyz[2] != 0)
+        const size_t count = std::min(SamplesAtOnce, pixels.size() - first);
+        for (size_t at = 0; at < count; at += 3)
         {
-            // Only the luminance is compressed; scaling all three components alike keeps the chromaticity.
-            const double exposed = luminance * exposure, ofWhite = luminance * perWhite;
-            const double compressed = (ofWhite * ofWhite + exposed) / (exposed + 1);
-            linear = toSrgb * (xyz * (compressed / luminance));
+            const Vector3d xyz = toXyz * ColorAt(&pixels[first + at]);
+            Vector3d compressed = Vector3d::Zero();
+            if (const double luminance = xyz[1]; luminance != 0 && xyz[0] + xyz[1] + xyz[2] != 0)
+            {
+                // Only the luminance is compressed; scaling all three components alike keeps the chromaticity.
+                const double exposed = luminance * exposure, ofWhite = luminance * perWhite;
+                const double compressedLuminance = (ofWhite * ofWhite + exposed) / (exposed + 1);
+                compressed = toSrgb * (xyz * (compressedLuminance / luminance));
+            }
+            std::copy_n(compressed.data(), 3, &linear[at]);
         }
-        for (int channel = 0; channel < 3; ++channel)
-            pixels[at + channel] = LinearToSrgbFloat(linear[channel]);
+        LinearToSrgbFloats(std::span(linear).first(count), &pixels[first]);
     }
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* Operation = "Tav::Brevo480Vistrel::Brevo480VistrelAdaptor::Impl::GetScaledImage";
 constexpr double NarrowHistogramWidth = 0.66;
+constexpr size_t GatherShares = 64;
 
 template <class T>
 T ZeroIfNan(T sample)
@@ -153,13 +154,22 @@ template <class Collector, size_t N, class T, class Add>
 void GatherChannels(std::span<const T> input, size_t first, size_t stride, const Add& add,
                     std::vector<Collector>& collected)
 {
-    const PerChannel<Collector, N> sum = SumOverBlocks(input.size() / stride, [&](size_t begin, size_t end) {
-        PerChannel<Collector, N> block;
-        for (size_t at = begin * stride + first; at < end * stride; at += stride)
+    // Extents and counts come out the same however the pixels are shared, so a few large shares will do: a histogram
+    // for each small block would take megabytes.
+    const size_t pixels = input.size() / stride;
+    const size_t perShare = std::max<size_t>((pixels + GatherShares - 1) / GatherShares, 1);
+    std::vector<PerChannel<Collector, N>> shares((pixels + perShare - 1) / perShare);
+    ParallelFor(shares.size(), [&](size_t share) {
+        PerChannel<Collector, N> sum;
+        const size_t end = std::min(pixels, (share + 1) * perShare);
+        for (size_t at = share * perShare * stride + first; at < end * stride; at += stride)
             for (size_t channel = 0; channel < N; ++channel)
-                add(input[at + channel], first + channel, block.channels[channel]);
-        return block;
+                add(input[at + channel], first + channel, sum.channels[channel]);
+        shares[share] = sum;
     });
+    PerChannel<Collector, N> sum;
+    for (const PerChannel<Collector, N>& share : shares)
+        sum += share;
     std::copy(sum.channels.begin(), sum.channels.end(), collected.begin() + static_cast<std::ptrdiff_t>(first));
 }
 

@@ -3,6 +3,7 @@
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
 
 #include <CoreUtils/OutOfMemory.h>
+#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <ImageIO/CubemapReader.h>
 
@@ -14,10 +15,10 @@ namespace Tav::OpxVistrel {
 using VistrelAdaptorUtils::FaceCount;
 using VistrelAdaptorUtils::FaceFileToCubeFace;
 
-bool WriteFacesAsDecoded(const DataAccessHandle& source, const FaceWriter& write, const FaceFiles& files, Cubemap& cube,
-                         Status& written)
+bool WriteFacesAsDecoded(const DataAccessHandle& source, const FaceWriter& write, const FaceFiles& files,
+                         WrittenLayer& layer, Status& written)
 {
-    cube = Cubemap();
+    layer = {};
     written = TAV_SUCCESS();
     ImageIO::CubemapReader reader;
     if (!ThrowIfOutOfMemory([&] { return reader.Open(source); }).IsOk())
@@ -39,6 +40,7 @@ bool WriteFacesAsDecoded(const DataAccessHandle& source, const FaceWriter& write
         const PrintDiversion diversion(lines[index]);
         results[index] = write(index, face);
     };
+    Cubemap cube;
     if (!ThrowIfOutOfMemory([&] { return reader.Read({}, cube, decoded); }).IsOk())
     {
         for (int32_t index = 0; index < FaceCount; ++index)
@@ -48,9 +50,17 @@ bool WriteFacesAsDecoded(const DataAccessHandle& source, const FaceWriter& write
                     std::error_code ignored;
                     std::filesystem::remove(file, ignored);
                 }
-        cube = Cubemap();
         return true;
     }
+
+    // The pixels are written, and may be memory that a helper wrote, which the system is slow to take back: all at
+    // once.
+    layer = {static_cast<int32_t>(cube.GetFaceSize()), cube.GetMetadata()};
+    std::array<Matrix, FaceCount> faces;
+    for (int face = 0; face < FaceCount; ++face)
+        faces[face] = cube.GetFace(face);
+    cube = Cubemap();
+    ParallelFor(FaceCount, [&](size_t face) { faces[face] = Matrix(); });
 
     for (int32_t index = 0; index < FaceCount; ++index)
     {

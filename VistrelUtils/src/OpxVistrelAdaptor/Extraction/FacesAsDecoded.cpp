@@ -1,0 +1,75 @@
+#include "OpxVistrelAdaptor/Extraction/FacesAsDecoded.h"
+
+#include "OpxVistrelAdaptor/Folder/FolderLayout.h"
+
+#include <CoreUtils/OutOfMemory.h>
+#include <CoreUtils/Parallel.h>
+#include <CoreUtils/Print.h>
+#include <ImageIO/CubemapReader.h>
+
+#include <array>
+#include <string>
+
+namespace Tav::OpxVistrel {
+
+using VistrelAdaptorUtils::FaceCount;
+using VistrelAdaptorUtils::FaceFileToCubeFace;
+
+bool WriteFacesAsDecoded(const DataAccessHandle& source, const FaceWriter& write, const FaceFiles& files,
+                         WrittenLayer& layer, Status& written)
+{
+    layer = {};
+    written = TAV_SUCCESS();
+    ImageIO::CubemapReader reader;
+    if (!ThrowIfOutOfMemory([&] { return reader.Open(source); }).IsOk())
+        return false;
+
+    std::array<int32_t, FaceCount> indexOfCubeFace{};
+    for (int32_t index = 0; index < FaceCount; ++index)
+        indexOfCubeFace[FaceFileToCubeFace[index]] = index;
+
+    std::array<std::string, FaceCount> lines;
+    std::array<Status, FaceCount> results;
+    std::array<int32_t, FaceCount> sizes{}; ///< of the faces whose files were written, or begun
+    const auto decoded = [&](int cubeFace, const Matrix& face) {
+        // The cube map refuses a face that is not square, and the layer with it.
+        if (face.GetNumRows() != face.GetNumCols())
+            return;
+        const int32_t index = indexOfCubeFace[cubeFace];
+        sizes[index] = static_cast<int32_t>(face.GetNumCols());
+        const PrintDiversion diversion(lines[index]);
+        results[index] = write(index, face);
+    };
+    Cubemap cube;
+    if (!ThrowIfOutOfMemory([&] { return reader.Read({}, cube, decoded); }).IsOk())
+    {
+        for (int32_t index = 0; index < FaceCount; ++index)
+            if (sizes[index] > 0)
+                for (const std::filesystem::path& file : files(index, sizes[index]))
+                {
+                    std::error_code ignored;
+                    std::filesystem::remove(file, ignored);
+                }
+        return true;
+    }
+
+    // The pixels are written, and may be memory that a helper wrote, which the system is slow to take back: all at
+    // once.
+    layer = {static_cast<int32_t>(cube.GetFaceSize()), cube.GetMetadata()};
+    std::array<Matrix, FaceCount> faces;
+    for (int face = 0; face < FaceCount; ++face)
+        faces[face] = cube.GetFace(face);
+    cube = Cubemap();
+    ParallelFor(FaceCount, [&](size_t face) { faces[face] = Matrix(); });
+
+    for (int32_t index = 0; index < FaceCount; ++index)
+    {
+        if (!lines[index].empty())
+            Print("%s", lines[index].c_str());
+        if (written.IsOk() && !results[index].IsOk())
+            written = results[index];
+    }
+    return true;
+}
+
+} // namespace Tav::OpxVistrel

@@ -109,6 +109,15 @@ Status LayerBlob::ForEachPiece(size_t count,
     });
 }
 
+Status LayerBlob::ReadAt(size_t first, void* samples, size_t count) const
+{
+    std::ifstream file(m_path, std::ios::binary);
+    if (!file.seekg(static_cast<std::streamoff>(first * m_sampleSize)) ||
+        !file.read(static_cast<char*>(samples), static_cast<std::streamsize>(count * m_sampleSize)))
+        return Refuse("");
+    return TAV_SUCCESS_IN(Operation);
+}
+
 Status LayerBlob::Read(void* samples, size_t count) const
 {
     return ForEachPiece(count, [&](size_t first, size_t pieceCount, std::ifstream& file) {

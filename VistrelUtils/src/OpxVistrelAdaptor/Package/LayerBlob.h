@@ -40,6 +40,9 @@ public:
     /// Without a partial last one.
     size_t GetSampleCount() const { return m_sampleCount; }
 
+    /// Reads `count` samples from sample `first` on, with a stream of its own, so that several reads may run at once.
+    Status ReadAt(size_t first, void* samples, size_t count) const;
+
     /// Reads the first `count` samples, in pieces at once.
     Status Read(void* samples, size_t count) const;
 

@@ -21,20 +21,6 @@ constexpr double Key = 0.4;
 /// The share of the highest luminance that counts as white.
 constexpr double WhiteFraction = 0.8;
 
-struct Statistics
-{
-    double maxLuminance = 0;
-    double sumOfLogLuminance = 0;
-    Vector3d sumOfUprightColors = Vector3d::Zero();
-
-    void operator+=(const Statistics& other)
-    {
-        maxLuminance = std::max(maxLuminance, other.maxLuminance);
-        sumOfLogLuminance += other.sumOfLogLuminance;
-        sumOfUprightColors += other.sumOfUprightColors;
-    }
-};
-
 double Luminance(const Vector3d& color)
 {
     return 0.0722 * std::max(color[2], 0.0) + (0.2126 * std::max(color[0], 0.0) + 0.7152 * std::max(color[1], 0.0));
@@ -60,25 +46,43 @@ Vector3d LinearToSrgb(const Vector3d& linear)
     return {encode(0), encode(1), encode(2)};
 }
 
+void ToneMapper::Statistics::operator+=(const Statistics& other)
+{
+    maxLuminance = std::max(maxLuminance, other.maxLuminance);
+    sumOfLogLuminance += other.sumOfLogLuminance;
+    sumOfUprightColors += other.sumOfUprightColors;
+}
+
+ToneMapper::Statistics ToneMapper::Measure(std::span<const float> pixels, size_t first, size_t pixelCount,
+                                           const Vector3d& offset)
+{
+    const size_t uprightCount = pixelCount / 6 * UprightFaceCount;
+    Statistics block;
+    for (size_t pixel = first; pixel < first + pixels.size() / 3; ++pixel)
+    {
+        const Vector3d color = ColorAt(&pixels[3 * (pixel - first)], offset, 0);
+        const double luminance = Luminance(color);
+        block.maxLuminance = std::max(block.maxLuminance, luminance);
+        block.sumOfLogLuminance += std::log(luminance + 1);
+        if (pixel < uprightCount)
+            block.sumOfUprightColors += color;
+    }
+    return block;
+}
+
 ToneMapper::ToneMapper(std::span<const float> panorama, const Vector3d& offset, const Matrix3d& adaptation)
+    : ToneMapper(SumOverBlocks(panorama.size() / 3,
+                               [&](size_t first, size_t end) {
+                                   return Measure(panorama.subspan(3 * first, 3 * (end - first)), first,
+                                                  panorama.size() / 3, offset);
+                               }),
+                 panorama.size() / 3, offset, adaptation)
+{}
+
+ToneMapper::ToneMapper(const Statistics& total, size_t pixelCount, const Vector3d& offset, const Matrix3d& adaptation)
     : m_offset(offset), m_adaptation(adaptation)
 {
-    const size_t pixelCount = panorama.size() / 3;
     const size_t uprightCount = pixelCount / 6 * UprightFaceCount;
-    const Statistics total = SumOverBlocks(pixelCount, [&](size_t first, size_t end) {
-        Statistics block;
-        for (size_t pixel = first; pixel < end; ++pixel)
-        {
-            const Vector3d color = ColorAt(&panorama[3 * pixel]);
-            const double luminance = Luminance(color);
-            block.maxLuminance = std::max(block.maxLuminance, luminance);
-            block.sumOfLogLuminance += std::log(luminance + 1);
-            if (pixel < uprightCount)
-                block.sumOfUprightColors += color;
-        }
-        return block;
-    });
-
     m_maxLuminance = total.maxLuminance;
     m_averageLogLuminance = total.sumOfLogLuminance / static_cast<double>(pixelCount);
     const double strongestMean = total.sumOfUprightColors.maxCoeff() / static_cast<double>(uprightCount);

@@ -7,6 +7,7 @@
 #include <ProjectHierarchy/Asset.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace Tav::OpxFile {
 class Reader;
@@ -53,15 +54,13 @@ private:
                                        const ProjectSetups& setups, ScanIdTable& scanIds) const;
 
     /// The faces of every layer and CubeMapLod.xml. Adds the metadata of the HDR and infrared layers to `meta`.
+    /// `alongside` runs as a step beside the layers', as if it were called afterwards: its lines come after theirs and
+    /// the file, and what it gives is given unless they fail.
     static Status WriteLayers(const std::filesystem::path& folder, const ProjHier::Setup& setup,
-                              VistrelAdaptorUtils::CubemapMeta& meta);
+                              VistrelAdaptorUtils::CubemapMeta& meta, const std::function<Status()>& alongside);
 
     /// Blanks the intensity wherever the mask is 0. Both have one byte per pixel and faces of one size.
     static Status CorrectIntensityCubemap(const Cubemap& depthMask, Cubemap& intensity);
-
-    /// Copies the masks and then the point files, and stops at the first that is absent.
-    static Status ExtractResources(const std::filesystem::path& folder, const ProjHier::Project& project,
-                                   const ProjHier::Setup& setup, int32_t size, bool& hasPointData);
 
     std::filesystem::path Root() const { return vistrelFolder.str(); }
 

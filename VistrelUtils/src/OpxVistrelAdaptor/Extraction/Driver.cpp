@@ -1,4 +1,5 @@
 #include "OpxVistrelAdaptor/Extraction/AdaptorImpl.h"
+#include "OpxVistrelAdaptor/Extraction/ResourceCopies.h"
 #include "OpxVistrelAdaptor/Extraction/Snapshots.h"
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
 #include "OpxVistrelAdaptor/Folder/Names.h"
@@ -93,8 +94,9 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
 
         CubemapMeta meta{.uid = scanId->second, .databaseName = project.GetName().str(), .report = report};
         TAV_TRY(setup.GetMetadata(meta.setupMetadata));
-        TAV_TRY(WriteLayers(folder, setup, meta));
-        TAV_TRY(SkipIfAbsent(ExtractResources(folder, project, setup, PointFileSize, meta.hasPointData)));
+        // The masks and point files are copied beside the layers, and the viewer does without those never stored.
+        const ResourceCopies resources(folder, project, setup, PointFileSize, meta.hasPointData);
+        TAV_TRY(WriteLayers(folder, setup, meta, [&] { return SkipIfAbsent(resources.Copy()); }));
         TAV_TRY(WriteCubemapMetaFile(folder / FileName::CubemapMeta, meta, withFolders, places[i]));
         if (binderStatus.IsOk())
             TAV_TRY(WriteSnapshotsFile(folder, binder, setup.GetId(), setups.userTransform));

@@ -8,10 +8,14 @@
 
 #include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
+#include <CoreUtils/Print.h>
 #include <ImageIO/CubemapReader.h>
 #include <ImageIO/ImageUtils.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -159,7 +163,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::CorrectIntensityCubemap(const Cubem
 }
 
 Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder, const ProjHier::Setup& setup,
-                                                         CubemapMeta& meta)
+                                                         CubemapMeta& meta, const std::function<Status()>& alongside)
 {
     std::vector<std::string_view> layers;
     std::vector<LayerSource> sources;
@@ -249,7 +253,24 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
                              standsInForCamera);
         });
     };
-    TAV_TRY(ParallelSteps(layers.size(), takeStep));
+    // The last step is the one alongside, whose lines and outcome are held until the layers and their file are done.
+    std::string linesAlongside;
+    Status outcomeAlongside;
+    std::exception_ptr thrownAlongside;
+    TAV_TRY(ParallelSteps(layers.size() + 1, [&](size_t step) {
+        if (step < layers.size())
+            return takeStep(step);
+        try
+        {
+            const PrintDiversion diversion(linesAlongside);
+            outcomeAlongside = alongside();
+        }
+        catch (...)
+        {
+            thrownAlongside = std::current_exception();
+        }
+        return TAV_SUCCESS();
+    }));
 
     LayerFaceSizes faceSizes;
     for (size_t step = 0; step < layers.size(); ++step)
@@ -265,7 +286,12 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
         else if (layer == Layer::Ir)
             meta.irMetadata = std::move(found[step].metadata);
     }
-    return WriteCubemapLodFile(folder / FileName::CubemapLod, faceSizes);
+    TAV_TRY(WriteCubemapLodFile(folder / FileName::CubemapLod, faceSizes));
+    if (!linesAlongside.empty())
+        Print("%s", linesAlongside.c_str());
+    if (thrownAlongside)
+        std::rethrow_exception(thrownAlongside);
+    return outcomeAlongside;
 }
 
 } // namespace Tav::OpxVistrel

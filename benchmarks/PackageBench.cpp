@@ -30,8 +30,9 @@ void ReportSetup(const std::string& name, Color color, double maxTimeRatio, cons
 
 void Bench::Run(const fs::path& scratch)
 {
-    ReportSetup("package: 2048, 8-bit colour", Color::Plain, 2, scratch);
-    ReportSetup("package: 2048, HDR colour", Color::Hdr, 1, scratch);
+    // On 15 processors, a job that works on the six faces apart and no finer measures 0.36x and 0.49x at best.
+    ReportSetup("package: 2048, 8-bit colour", Color::Plain, ForTheseCores(0.33, 15, 2), scratch);
+    ReportSetup("package: 2048, HDR colour", Color::Hdr, ForTheseCores(0.43, 15, 1), scratch);
 
     Testing::SamplePackage::Single(5120, Color::Hdr).Write(scratch / "package");
     ReportMemory("package: 5120, HDR colour", ConvertPackage(scratch / "package", scratch / "viewer").peakBytes, 5e9, 1,

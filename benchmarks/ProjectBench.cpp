@@ -84,6 +84,9 @@ Cost TimeOnOneThread(const std::function<void()>& work)
     return cost;
 }
 
+// The limits of the two rows below hold with room on 15 processors. A job that works on the six faces of a layer apart
+// and no finer measures 0.25x and 0.34x at best there, and so shows as over them.
+
 void ReportExtraction(const RoundTrip& trip)
 {
     trip.Extraction();
@@ -98,7 +101,7 @@ void ReportExtraction(const RoundTrip& trip)
     ReportTime("extraction: 2048",
                Compare(
                    3, [&] { return trip.Extraction(); }, [&] { return TimeOnOneThread(bare); }),
-               0.6, "one thread decoding, resizing and encoding");
+               ForTheseCores(0.21, 15, 0.6), "one thread decoding, resizing and encoding");
 }
 
 void ReportCreation(const RoundTrip& trip)
@@ -119,7 +122,7 @@ void ReportCreation(const RoundTrip& trip)
     ReportTime("creation: 2048",
                Compare(
                    3, [&] { return trip.Creation(); }, [&] { return TimeOnOneThread(bare); }),
-               0.6, "one thread decoding and encoding");
+               ForTheseCores(0.29, 15, 0.6), "one thread decoding and encoding");
 }
 
 /// Starts the module's JPEG XR helper with no request, which it refuses at once, and waits for it: the cost of

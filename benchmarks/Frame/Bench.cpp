@@ -2,6 +2,8 @@
 
 #include <Support/Files.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,13 @@ Comparison Compare(int rounds, const std::function<Cost()>& subject, const std::
     for (int round = 1; round < rounds; ++round)
         best = {Lowest(best.subject, subject()), Lowest(best.floor, floor())};
     return best;
+}
+
+double ForTheseCores(double limit, int cores, double loosest)
+{
+    // As many as the module's loops may use.
+    const int here = std::max(omp_get_max_threads(), 1);
+    return std::min(loosest, limit * std::max(1.0, static_cast<double>(cores) / here));
 }
 
 // The fields are separated by tabs; scripts/bench lays them out.

@@ -49,6 +49,11 @@ struct Row
     std::string floorName;
 };
 
+/// A limit on the ratio to a one-thread floor, as measured with headroom on a machine of `cores` processors. A job on
+/// fewer processors does less at once, so the limit grows in proportion, but never beyond `loosest`, which holds on
+/// any machine.
+double ForTheseCores(double limit, int cores, double loosest);
+
 void Report(const Row& row);
 void ReportTime(const std::string& name, const Comparison& costs, double maxRatio, const std::string& floorName);
 void ReportMemory(const std::string& name, double bytes, double floorBytes, double maxRatio,

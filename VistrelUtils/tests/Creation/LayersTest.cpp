@@ -260,6 +260,27 @@ TEST_F(Layers, AnImpossibleMaskWidthFailsTheDepthStep)
     }
 }
 
+TEST_F(Layers, ADamagedPointFileEndsTheDepthWithTheLinesOfTheFacesUpToIt)
+{
+    // The six are read at once, but what is printed is what reading them in turn prints.
+    AddScannedSetup(16);
+    const std::string damaged = (root / "A/Pnt_2_1024.DAT").string();
+    fs::resize_file(damaged, fs::file_size(damaged) - 20);
+    ASSERT_OK(Pack());
+
+    std::string expected;
+    for (const int face : {0, 1})
+    {
+        const std::string path = (root / "A" / PointFileName(face)).string();
+        expected += "Reading Cube face " + std::to_string(face) + "\nReading header " + path + "\nReading Range bits " +
+                    path + "\nReading Delta bits " + path + "\n";
+    }
+    EXPECT_THAT(printed, HasSubstr(expected + "Reading Cube face 2\nReading header " + damaged + "\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("Reading Cube face 3")));
+    EXPECT_THAT(printed, HasSubstr("Failed to write depth cubemap for setup " + (root / "A").string() + ": \n"));
+    EXPECT_TRUE(ReadLayer(setups[0], "scandepth").IsEmpty());
+}
+
 TEST_F(Layers, ALargePointFaceIsReadOnlyFromFilesOfSomeSize)
 {
     AddScannedSetup(16);

@@ -6,6 +6,7 @@
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <ImageIO/CubemapWriter.h>
+#include <cubeprobe/DivertedLines.h>
 #include <cubeprobe/ImpCubeMapReader.h>
 
 #include <algorithm>
@@ -116,6 +117,25 @@ Status CheckPointFiles(const InputFolder& folder, uint64_t maxPixels)
     return TAV_SUCCESS();
 }
 
+/// Inflates the six point files at once, and prints what reading them one after the other does: the lines of each
+/// face up to the first that fails.
+bool ReadPointFiles(const std::string& folder, ImpCubeMapReader& points)
+{
+    std::array<std::string, FaceCount> lines;
+    std::array<bool, FaceCount> read{};
+    ParallelFor(FaceCount, [&](size_t face) {
+        const DivertedLines diversion(lines[face]);
+        read[face] = points.ReadFace(folder, static_cast<int>(face), PointFileSize);
+    });
+    for (size_t face = 0; face < FaceCount; ++face)
+    {
+        Print("%s", lines[face].c_str());
+        if (!read[face])
+            return false;
+    }
+    return true;
+}
+
 /// Depth first. Empty when there is none.
 fs::path FindRangeFile(const InputFolder& folder)
 {
@@ -167,8 +187,7 @@ Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
     TAV_TRY(CheckPointFiles(folder, maxPixels));
 
     ImpCubeMapReader points;
-    TAV_TRY(
-        ThrowIfOutOfMemory([&] { return points.Read(pointFolder, PointFileSize) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
+    TAV_TRY(ThrowIfOutOfMemory([&] { return ReadPointFiles(pointFolder, points) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
 
     return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
         size_t pixel = 0;

@@ -344,6 +344,41 @@ TEST_F(Layers, APackageGetsItsDepthFromRangeFilesOfAnySize)
     }
 }
 
+TEST_F(Layers, APackageGetsEachRowOfLargerFacesFromItsPlaceInTheFiles)
+{
+    // Faces are filled in bands of rows; these span several, and one validity file ends within the second.
+    constexpr int Width = 150;
+    AddPackageSetup();
+    WriteFaces("A/range_", "_150.rng", [](int face) {
+        std::vector<float> ranges(Width * Width);
+        for (int pixel = 0; pixel < Width * Width; ++pixel)
+            ranges[pixel] = 1.0f + face + pixel / Width;
+        return std::string(reinterpret_cast<const char*>(ranges.data()), ranges.size() * sizeof(float));
+    });
+    WriteFaces("A/validity_", "_150.vld", [](int face) {
+        std::string valid;
+        for (int pixel = 0; pixel < Width * Width; ++pixel)
+            valid += static_cast<char>(1 + face + pixel / Width % 200);
+        return face == 1 ? valid.substr(0, 100 * Width + 7) : valid;
+    });
+    ASSERT_OK(Pack());
+
+    const Cubemap depth = ReadLayer(setups[0], "scandepth"), mask = ReadLayer(setups[0], "depthmask");
+    ASSERT_EQ(depth.GetFaceSize(), uint64_t{Width});
+    for (int face = 0; face < 6; ++face)
+    {
+        for (const int row : {0, 63, 64, 100, 149})
+        {
+            SCOPED_TRACE(testing::Message() << "face " << face << ", row " << row);
+            const uint8_t valid = face == 1 && row >= 100 ? 0 : 1 + face + row % 200;
+            EXPECT_EQ(mask.GetFace(CubeFaceOfFile[face]).GetRow(row)[10], valid);
+            EXPECT_EQ(mask.GetFace(CubeFaceOfFile[face]).GetRow(row)[Width - 1], valid);
+            EXPECT_NEAR(depth.GetFace(CubeFaceOfFile[face]).GetRow<float>(row)[10], 1 + face + row, 0.05);
+        }
+    }
+    EXPECT_EQ(mask.GetFace(CubeFaceOfFile[1]).GetRow(100)[6], 2 + 100);
+}
+
 TEST_F(Layers, APackageWithoutRangeFilesHasNoDepth)
 {
     AddPackageSetup();

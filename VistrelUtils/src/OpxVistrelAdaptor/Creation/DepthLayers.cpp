@@ -29,14 +29,24 @@ constexpr uint64_t HarmlessWidth = 2048;
 /// zeros would have some kilobytes stand for gigabytes.
 constexpr uint64_t MaxPixelsPerPointFileByte = 16;
 
-/// Gives the pixels row after row, all 0.
+/// Rows of a face that one task fills.
+constexpr uint64_t BandRows = 64;
+
+/// Storage for a face whose pixels are not yet set.
 template <class T>
-std::span<T> MakeFace(uint64_t width, Matrix& face)
+void MakeFace(uint64_t width, Matrix& face)
 {
     if (!face.SetCapacity(TypeInfo::Of<T>(), width, width).IsOk())
         throw std::bad_alloc();
-    std::fill_n(face.GetRow<T>(0), width * width, T{});
-    return {face.GetRow<T>(0), width * width};
+}
+
+/// The pixels of rows `first` to `end`, all 0.
+template <class T>
+std::span<T> ClearedRows(const Matrix& face, uint64_t first, uint64_t end)
+{
+    const std::span<T> rows(face.GetRow<T>(first), (end - first) * face.GetNumCols());
+    std::fill(rows.begin(), rows.end(), T{});
+    return rows;
 }
 
 Status WriteFaces(const FileFaces& faces, const char* imageType, const DataAccessHandle& target)
@@ -46,14 +56,25 @@ Status WriteFaces(const FileFaces& faces, const char* imageType, const DataAcces
     return ImageIO::CubemapWriter::Write(options, AssembleCubemap(faces), target);
 }
 
-/// Has `fill(face, depth, mask)` set the pixels that see anything, in parallel, and stores the faces.
-Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width,
-                        const std::function<void(int32_t, std::span<float>, std::span<uint8_t>)>& fill)
+/// What sets the pixels of a face that see anything, in rows `first` to `end`, given as spans of those rows.
+using FillRows = std::function<void(int32_t face, uint64_t first, uint64_t end, std::span<float>, std::span<uint8_t>)>;
+
+/// Has `fill` set the faces in bands of rows, all in parallel, and stores them.
+Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width, const FillRows& fill)
 {
     Print("copy depth and mask images\n");
     FileFaces depth, mask;
-    ParallelFor(FaceCount, [&](size_t face) {
-        fill(static_cast<int32_t>(face), MakeFace<float>(width, depth[face]), MakeFace<uint8_t>(width, mask[face]));
+    for (int32_t face = 0; face < FaceCount; ++face)
+    {
+        MakeFace<float>(width, depth[face]);
+        MakeFace<uint8_t>(width, mask[face]);
+    }
+    const uint64_t bands = (width + BandRows - 1) / BandRows;
+    ParallelFor(FaceCount * bands, [&](size_t task) {
+        const auto face = static_cast<int32_t>(task / bands);
+        const uint64_t first = task % bands * BandRows, end = std::min(first + BandRows, width);
+        fill(face, first, end, ClearedRows<float>(depth[face], first, end),
+             ClearedRows<uint8_t>(mask[face], first, end));
     });
 
     DataAccessHandle depthTarget, maskTarget;
@@ -159,13 +180,16 @@ int32_t SizeInName(const fs::path& rangeFile)
     return size;
 }
 
-/// As many whole samples as the file has.
+/// As many whole samples as the file has from sample `first` on.
 template <class T>
-void ReadSamples(const DataAccessHandle& file, std::span<T> samples)
+void ReadSamples(const DataAccessHandle& file, uint64_t first, std::span<T> samples)
 {
     static_assert(std::endian::native == std::endian::little);
-    if (file.IsValid())
-        file->Read(0, std::min(samples.size(), file->GetSize() / sizeof(T)) * sizeof(T), samples.data());
+    if (!file.IsValid())
+        return;
+    const uint64_t there = file->GetSize() / sizeof(T);
+    if (there > first)
+        file->Read(first * sizeof(T), std::min<uint64_t>(samples.size(), there - first) * sizeof(T), samples.data());
 }
 
 } // namespace
@@ -189,20 +213,21 @@ Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
     ImpCubeMapReader points;
     TAV_TRY(ThrowIfOutOfMemory([&] { return ReadPointFiles(pointFolder, points) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
 
-    return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
-        size_t pixel = 0;
-        for (int row = 0; row < width; ++row)
-        {
-            for (int column = 0; column < width; ++column, ++pixel)
+    return WriteDepthLayers(
+        setup, width, [&](int32_t face, uint64_t first, uint64_t end, std::span<float> depth, std::span<uint8_t> mask) {
+            size_t pixel = 0;
+            for (auto row = static_cast<int>(first); row < static_cast<int>(end); ++row)
             {
-                if (Pnt3Dbl p; points.HasPoint(face, column, row) && points.GetPoint(face, column, row, p))
+                for (int column = 0; column < width; ++column, ++pixel)
                 {
-                    depth[pixel] = static_cast<float>(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
-                    mask[pixel] = 1;
+                    if (Pnt3Dbl p; points.HasPoint(face, column, row) && points.GetPoint(face, column, row, p))
+                    {
+                        depth[pixel] = static_cast<float>(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
+                        mask[pixel] = 1;
+                    }
                 }
             }
-        }
-    });
+        });
 }
 
 Status CopyDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
@@ -219,10 +244,11 @@ Status CopyDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
     const auto width = static_cast<uint64_t>(std::sqrt(count));
     TAV_TRY(CheckWidth(width, count, rangeFile));
     const int32_t size = SizeInName(rangeFile);
-    return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
-        ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Range)), depth);
-        ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Validity)), mask);
-    });
+    return WriteDepthLayers(
+        setup, width, [&](int32_t face, uint64_t first, uint64_t, std::span<float> depth, std::span<uint8_t> mask) {
+            ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Range)), first * width, depth);
+            ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Validity)), first * width, mask);
+        });
 }
 
 } // namespace Tav::OpxVistrel

@@ -26,9 +26,11 @@ namespace Tav {
 
 namespace {
 
-/// Whether this thread is working on a loop's tasks already. In the static block, which a thread gets with its start:
-/// a copy made on first use could fail for want of memory, and that would end the process.
-[[gnu::tls_model("initial-exec")]] thread_local bool insideLoop = false;
+struct Loop;
+
+/// The loop whose task this thread is running, if any. In the static block, which a thread gets with its start: a copy
+/// made on first use could fail for want of memory, and that would end the process.
+[[gnu::tls_model("initial-exec")]] thread_local Loop* currentLoop = nullptr;
 
 /// How many of malloc's arenas the threads of the process may share in all. By default glibc gives up to eight for each
 /// processor, each of which reserves 64 MiB of address space; a team of threads would then map a gigabyte more on a
@@ -67,22 +69,26 @@ struct Outcome
     std::exception_ptr thrown;
 };
 
-/// One call's tasks, taken by index by whichever threads work on them.
+/// One call's tasks, taken by index by whichever threads work on them. A loop called from a task of another belongs
+/// to the same tree, whose outermost loop bounds how many threads work on the whole tree at once.
 struct Loop
 {
     size_t count;
     const std::function<void(size_t)>& task;
     std::vector<Outcome>& outcomes;
+    Loop* parent;       ///< the loop from whose task this one was called, if any
+    Loop* root;         ///< the outermost loop of the tree; this one when there is no parent
+    size_t threads = 1; ///< of the root: how many threads may work on the tree in all
     std::atomic<size_t> next = 0;
-    size_t seats;       ///< how many threads of the team may still join; guarded by the team's mutex
-    size_t working = 0; ///< how many of them are at it; likewise
+    size_t seats = 0;   ///< of the root: how many more threads may join the tree; guarded by the team's mutex
+    size_t working = 0; ///< threads at this loop's tasks besides its caller; likewise
     std::atomic<bool> allocationFailed = false; ///< in a task, as counted
     std::atomic<bool> leftNoMemory = false;     ///< whether a task left errno at ENOMEM
 
     /// Runs tasks until none is left to start.
     void Work()
     {
-        const bool outer = std::exchange(insideLoop, true);
+        Loop* const outer = std::exchange(currentLoop, this);
         for (size_t index; (index = next++) < count;)
         {
             const uint64_t failures = FailedAllocations();
@@ -101,10 +107,18 @@ struct Loop
             if (errno == ENOMEM)
                 leftNoMemory = true;
         }
-        insideLoop = outer;
+        currentLoop = outer;
     }
 
-    bool Open() const { return seats > 0 && next < count; }
+    bool HasTasksToStart() const { return next < count; }
+
+    bool DescendsFrom(const Loop& ancestor) const
+    {
+        for (const Loop* loop = parent; loop; loop = loop->parent)
+            if (loop == &ancestor)
+                return true;
+        return false;
+    }
 };
 
 /// Threads that wait for loops, started once and kept for the life of the process. A thread needs memory to start, and
@@ -112,6 +126,11 @@ struct Loop
 /// takes all of that before the first job, and none is started while jobs fill the memory. A thread that the system
 /// refuses leaves the team smaller. A loop's caller works on it too, so that it ends even when the team is busy with
 /// other loops, or has no threads at all.
+///
+/// An idle thread of the team takes the newest loop that has tasks to start, so that the work nested in a task is
+/// finished before more tasks of the loop around it begin and hold their own memory. A caller whose tasks are all
+/// taken helps with the loops nested in its own, and with no other: another loop's task could keep it from returning
+/// long after its own loop is done.
 class Team
 {
 public:
@@ -130,18 +149,29 @@ public:
             const std::lock_guard lock(m_mutex);
             m_loops.push_back(&loop);
         }
-        m_ready.notify_all();
+        m_changed.notify_all();
         loop.Work();
 
         std::unique_lock lock(m_mutex);
         std::erase(m_loops, &loop);
-        m_finished.wait(lock, [&] { return loop.working == 0; });
+        const int callersErrno = errno;
+        while (loop.working > 0)
+        {
+            Loop* const nested = NewestOpen([&](const Loop& other) { return other.DescendsFrom(loop); });
+            if (nested)
+                WorkOn(*nested, lock);
+            else
+                m_changed.wait(lock);
+        }
+        errno = callersErrno;
     }
 
 private:
     Team()
     {
         mallopt(M_ARENA_MAX, SharedArenas);
+        // Room for the loops that are open at once, so that opening one seldom allocates.
+        m_loops.reserve(1024);
         const size_t wanted = WantedThreads();
         std::vector<std::thread> threads;
         try
@@ -160,7 +190,7 @@ private:
         // Until each thread has its thread-local data, the team is not ready.
         std::unique_lock lock(m_mutex);
         m_size = threads.size();
-        m_finished.wait(lock, [&] { return m_started == m_size; });
+        m_changed.wait(lock, [&] { return m_started == m_size; });
     }
 
     void Serve()
@@ -168,33 +198,46 @@ private:
         TakeThreadLocals();
         std::unique_lock lock(m_mutex);
         ++m_started;
-        m_finished.notify_all();
+        m_changed.notify_all();
         for (;;)
         {
-            // Found once, under the lock: the others may take a loop's last task at any moment.
+            // Found under the lock: the others may take a loop's last task at any moment.
             Loop* open = nullptr;
-            m_ready.wait(lock, [&] {
-                const auto found = std::find_if(m_loops.begin(), m_loops.end(), Opens);
-                open = found == m_loops.end() ? nullptr : *found;
+            m_changed.wait(lock, [&] {
+                open = NewestOpen([](const Loop& loop) { return loop.root->seats > 0; });
                 return open != nullptr;
             });
-            Loop& loop = *open;
-            --loop.seats;
-            ++loop.working;
-            lock.unlock();
-            loop.Work();
-            lock.lock();
-            if (--loop.working == 0)
-                m_finished.notify_all();
+            Loop& root = *open->root;
+            --root.seats;
+            WorkOn(*open, lock);
+            ++root.seats;
+            m_changed.notify_all();
         }
     }
 
-    static bool Opens(const Loop* loop) { return loop->Open(); }
+    /// Works on `loop`'s tasks with `lock` released; the loop's caller waits until this thread is done.
+    void WorkOn(Loop& loop, std::unique_lock<std::mutex>& lock)
+    {
+        ++loop.working;
+        lock.unlock();
+        loop.Work();
+        lock.lock();
+        if (--loop.working == 0)
+            m_changed.notify_all();
+    }
+
+    template <class Wanted>
+    Loop* NewestOpen(const Wanted& wanted) const
+    {
+        for (auto loop = m_loops.rbegin(); loop != m_loops.rend(); ++loop)
+            if ((*loop)->HasTasksToStart() && wanted(**loop))
+                return *loop;
+        return nullptr;
+    }
 
     std::mutex m_mutex;
-    std::condition_variable m_ready;    ///< a loop was added
-    std::condition_variable m_finished; ///< a thread left a loop, or started
-    std::vector<Loop*> m_loops;         ///< oldest first
+    std::condition_variable m_changed; ///< a loop was added, a thread left a loop, or a thread started
+    std::vector<Loop*> m_loops;        ///< loops with tasks that may be left to start, oldest first
     size_t m_size = 0;
     size_t m_started = 0;
 };
@@ -209,10 +252,16 @@ void StartThreads()
 void ParallelFor(size_t count, const std::function<void(size_t)>& task)
 {
     std::vector<Outcome> outcomes(count);
-    // At most as many threads as OMP_NUM_THREADS, or omp_set_num_threads on this thread, or the processors allow.
-    const size_t threads = insideLoop || count < 2 ? 1 : std::min<size_t>(count, std::max(omp_get_max_threads(), 1));
-    Loop loop{.count = count, .task = task, .outcomes = outcomes, .seats = threads - 1};
-    if (threads > 1 && Team::Get().Size() > 0)
+    Loop loop{.count = count, .task = task, .outcomes = outcomes, .parent = currentLoop, .root = nullptr};
+    loop.root = loop.parent ? loop.parent->root : &loop;
+    if (!loop.parent)
+    {
+        // At most as many threads as OMP_NUM_THREADS, or omp_set_num_threads on this thread, or the processors allow,
+        // for this loop and all that its tasks call.
+        loop.threads = static_cast<size_t>(std::max(omp_get_max_threads(), 1));
+        loop.seats = loop.threads - 1;
+    }
+    if (count > 1 && loop.root->threads > 1 && Team::Get().Size() > 0)
         Team::Get().Run(loop);
     else
         loop.Work();
@@ -247,6 +296,39 @@ Status ParallelTry(size_t count, const std::function<Status(size_t)>& task)
         }
     });
     return result;
+}
+
+Status ParallelSteps(size_t count, const std::function<Status(size_t)>& step)
+{
+    struct Taken
+    {
+        std::string printed;
+        Status status;
+        std::exception_ptr thrown;
+    };
+    std::vector<Taken> steps(count);
+    ParallelFor(count, [&](size_t index) {
+        Taken& taken = steps[index];
+        try
+        {
+            const PrintDiversion diversion(taken.printed);
+            taken.status = step(index);
+        }
+        catch (...)
+        {
+            taken.thrown = std::current_exception();
+        }
+    });
+    for (const Taken& taken : steps)
+    {
+        if (!taken.printed.empty())
+            Print("%s", taken.printed.c_str());
+        if (taken.thrown)
+            std::rethrow_exception(taken.thrown);
+        if (!taken.status.IsOk())
+            return taken.status;
+    }
+    return TAV_SUCCESS();
 }
 
 } // namespace Tav

@@ -12,8 +12,8 @@ namespace Tav {
 /// loop does. Loops from any thread may share the team at once.
 void StartThreads();
 
-/// Runs `task` for every index below `count` on the calling thread and the team; inside another such loop, on the
-/// calling thread alone.
+/// Runs `task` for every index below `count` on the calling thread and the team. A loop inside another loop's task is
+/// shared with the team too, and the outermost loop's limit on threads holds for all the loops inside it.
 ///
 /// The outcome does not depend on the number of threads: every task runs, what the tasks `Print` appears afterwards
 /// in index order, and of their exceptions that of the lowest index is thrown again on the calling thread. When an
@@ -23,5 +23,10 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& task);
 
 /// `ParallelFor` for tasks that can fail. Gives the failure of the lowest index.
 Status ParallelTry(size_t count, const std::function<Status(size_t)>& task);
+
+/// Takes steps that would otherwise be taken one after another all at once. What they print appears in their order, up
+/// to the first step that fails or throws: its failure is returned, or its exception thrown again, and what the steps
+/// after it printed is dropped. Those steps may still have run.
+Status ParallelSteps(size_t count, const std::function<Status(size_t)>& step);
 
 } // namespace Tav

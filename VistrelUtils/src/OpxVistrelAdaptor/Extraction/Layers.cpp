@@ -1,4 +1,5 @@
 #include "OpxVistrelAdaptor/Extraction/AdaptorImpl.h"
+#include "OpxVistrelAdaptor/Extraction/LayerTurns.h"
 #include "OpxVistrelAdaptor/Folder/CubemapLodXml.h"
 #include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Tav::OpxVistrel {
 namespace {
@@ -56,17 +58,30 @@ Cubemap DecodeColours(const DataAccessHandle& source)
                                                                                                         : Cubemap();
 }
 
-/// Leaves `cube` empty for a layer that is absent or is no image.
-Status ReadLayer(const ProjHier::Setup& setup, std::string_view layer, Cubemap& cube)
+/// A layer's resource, opened on the job's thread with the rest of its requests.
+struct LayerSource
 {
-    DataAccessHandle source;
-    TAV_TRY(SkipIfAbsent(setup.GetPanoAccessHandle(layer, source, "rb")));
-    if (!source.IsValid() || layer == Layer::ScanDepth)
+    Status opened;
+    DataAccessHandle handle;
+};
+
+LayerSource OpenLayer(const ProjHier::Setup& setup, std::string_view layer)
+{
+    LayerSource source;
+    source.opened = SkipIfAbsent(setup.GetPanoAccessHandle(layer, source.handle, "rb"));
+    return source;
+}
+
+/// Leaves `cube` empty for a layer that is absent or is no image.
+Status ReadLayer(const LayerSource& source, std::string_view layer, Cubemap& cube)
+{
+    TAV_TRY(source.opened);
+    if (!source.handle.IsValid() || layer == Layer::ScanDepth)
         return TAV_SUCCESS();
 
     if (layer == Layer::Camera || layer == Layer::Hdr)
-        cube = DecodeColours(source);
-    else if (ImageIO::CubemapReader reader; reader.Open(source).IsOk())
+        cube = DecodeColours(source.handle);
+    else if (ImageIO::CubemapReader reader; reader.Open(source.handle).IsOk())
         return reader.Read({}, cube);
     return TAV_SUCCESS();
 }
@@ -126,43 +141,85 @@ Status VornaProjectFileVistrelAdaptor::Impl::CorrectIntensityCubemap(const Cubem
 Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder, const ProjHier::Setup& setup,
                                                          CubemapMeta& meta)
 {
-    LayerFaceSizes faceSizes;
-    bool cameraIsMissing = false;
+    std::vector<std::string_view> layers;
+    std::vector<LayerSource> sources;
     for (const std::string_view layer : ProjHier::Setup::GetPanoNames())
-    {
-        if (layer == Layer::DepthMask)
-            continue;
-        Cubemap cube;
-        TAV_TRY(ReadLayer(setup, layer, cube));
-        if (layer == Layer::Camera)
-            cameraIsMissing = cube.IsEmpty();
-        if (cube.IsEmpty())
-            continue;
+        if (layer != Layer::DepthMask)
+        {
+            layers.push_back(layer);
+            sources.push_back(OpenLayer(setup, layer));
+        }
+    const LayerSource depthMaskSource = OpenLayer(setup, Layer::DepthMask);
 
-        const auto size = static_cast<int32_t>(cube.GetFaceSize());
-        faceSizes.emplace(layer, size);
+    // Each layer is read and written in a step of its own, all at once: a layer that is slow to decode leaves the
+    // team to the others. What each step finds is put together afterwards, in the layers' order.
+    struct Found
+    {
+        int32_t size = 0;
+        bool standsInForCamera = false;
+        PropertyContainer metadata;
+    };
+    std::vector<Found> found(layers.size());
+    LayerTurns turns(layers.size());
+    const auto takeStep = [&](size_t step) {
+        struct Finishing
+        {
+            LayerTurns& turns;
+            size_t step;
+            bool isCamera;
+            ~Finishing()
+            {
+                // A camera step that ended early leaves no layer waiting.
+                if (isCamera)
+                    turns.TellCameraIsMissing(true);
+                turns.Finish(step);
+            }
+        } finishing{turns, step, layers[step] == Layer::Camera};
+
+        const std::string_view layer = layers[step];
+        Cubemap cube;
+        TAV_TRY(ReadLayer(sources[step], layer, cube));
+        if (layer == Layer::Camera)
+            turns.TellCameraIsMissing(cube.IsEmpty());
+        if (cube.IsEmpty())
+            return TAV_SUCCESS();
+
         // Each of these writes all of the camera's files, over those of the one before.
         const bool standsInForCamera =
-            cameraIsMissing && (layer == Layer::Hdr || layer == Layer::DisplayIr || layer == Layer::ScanIntensity);
+            (layer == Layer::Hdr || layer == Layer::DisplayIr || layer == Layer::ScanIntensity) &&
+            turns.CameraIsMissing();
         if (standsInForCamera)
-            faceSizes[Layer::Camera] = size;
+            turns.WaitForStepsBefore(step);
+        found[step] = {static_cast<int32_t>(cube.GetFaceSize()), standsInForCamera, cube.GetMetadata()};
 
-        if (layer == Layer::Hdr)
-            meta.hdrMetadata = cube.GetMetadata();
-        else if (layer == Layer::Ir)
-            meta.irMetadata = cube.GetMetadata();
-        else if (layer == Layer::ScanIntensity)
+        if (layer == Layer::ScanIntensity)
         {
             Cubemap depthMask;
-            TAV_TRY(SkipUnlessDamaged(ReadLayer(setup, Layer::DepthMask, depthMask)));
+            TAV_TRY(SkipUnlessDamaged(ReadLayer(depthMaskSource, Layer::DepthMask, depthMask)));
             if (depthMask.GetFaceSize() == cube.GetFaceSize())
                 CorrectIntensityCubemap(depthMask, cube).IgnoreFailure();
         }
 
-        TAV_TRY(ParallelTry(FaceCount, [&](size_t index) {
+        return ParallelTry(FaceCount, [&](size_t index) {
             return WriteFace(cube.GetFace(FaceFileToCubeFace[index]), folder, static_cast<int32_t>(index), layer,
                              standsInForCamera);
-        }));
+        });
+    };
+    TAV_TRY(ParallelSteps(layers.size(), takeStep));
+
+    LayerFaceSizes faceSizes;
+    for (size_t step = 0; step < layers.size(); ++step)
+    {
+        const std::string_view layer = layers[step];
+        if (found[step].size == 0)
+            continue;
+        faceSizes.emplace(layer, found[step].size);
+        if (found[step].standsInForCamera)
+            faceSizes[Layer::Camera] = found[step].size;
+        if (layer == Layer::Hdr)
+            meta.hdrMetadata = std::move(found[step].metadata);
+        else if (layer == Layer::Ir)
+            meta.irMetadata = std::move(found[step].metadata);
     }
     return WriteCubemapLodFile(folder / FileName::CubemapLod, faceSizes);
 }

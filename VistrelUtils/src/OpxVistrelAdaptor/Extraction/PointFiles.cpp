@@ -2,11 +2,13 @@
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
 #include "OpxVistrelAdaptor/Folder/WriteFailure.h"
 
+#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <InternalUtils/DataAccessUtils.h>
 #include <InternalUtils/FileDataAccess.h>
 
 #include <cinttypes>
+#include <vector>
 
 namespace Tav::OpxVistrel {
 namespace {
@@ -20,23 +22,30 @@ constexpr uint64_t ChunkSize = 65536;
 Status CopyFaceFiles(const fs::path& folder, const ProjHier::Setup& setup, int32_t size,
                      decltype(SetupInternal::GetVistrelDatFileAccessHandle)& open, decltype(GetPointFileName)& nameOf)
 {
-    for (uint8_t face = 0; face < FaceCount; ++face)
+    // The resources are opened here, on the job's thread, up to the first that fails; the copies run at once.
+    std::vector<DataAccessHandle> sources;
+    Status opened = TAV_SUCCESS();
+    while (sources.size() < FaceCount && opened.IsOk())
     {
         DataAccessHandle source;
-        if (const Status opened = open(setup, face, source, "rb"); !opened.IsOk())
-        {
-            Print("Failed to get read handle for setup %s ", setup.GetName().c_str());
-            return opened;
-        }
+        opened = open(setup, static_cast<uint8_t>(sources.size()), source, "rb");
+        if (opened.IsOk())
+            sources.push_back(std::move(source));
+    }
 
-        const fs::path path = folder / nameOf(face, size);
+    const auto copy = [&](size_t face) {
+        const fs::path path = folder / nameOf(static_cast<uint8_t>(face), size);
         const DataAccessHandle target = InternalUtils::OpenFileDataAccess(path.native(), "wb");
         if (!target.IsValid())
             Print("Failed to create write handle %s\n", path.c_str());
-        if (const Status copied = InternalUtils::CopyData(source, target, ChunkSize); !copied.IsOk())
+        if (const Status copied = InternalUtils::CopyData(sources[face], target, ChunkSize); !copied.IsOk())
             return TAV_FAILURE(WriteFailureText(path, copied.GetMessage()));
-    }
-    return TAV_SUCCESS();
+        return TAV_SUCCESS();
+    };
+    TAV_TRY(ParallelSteps(sources.size(), copy));
+    if (!opened.IsOk())
+        Print("Failed to get read handle for setup %s ", setup.GetName().c_str());
+    return opened;
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 #include "OpxVistrelAdaptor/Creation/SetupMetadata.h"
 #include "OpxVistrelAdaptor/Folder/CubemapMetaXml.h"
 
+#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace Tav::OpxVistrel {
 namespace {
@@ -19,6 +23,36 @@ using ProjHier::Setup;
 namespace Xml = CubemapMetaXml;
 
 constexpr std::array PackedLayers{Layer::Camera, Layer::Hdr, Layer::ScanIntensity, Layer::Ir, Layer::DisplayIr};
+
+/// The order in which the layers are decoded, one after the other so that the pixels of only one are decoded at a
+/// time: the HDR layer first, since its faces take longest to encode.
+constexpr std::array<size_t, PackedLayers.size()> DecodingOrder{1, 0, 2, 3, 4};
+
+/// Lets the tasks of a loop decode one after another, each once those before it have. A task waits only for tasks
+/// before its own, which all have started, so none waits forever.
+class DecodingTurns
+{
+public:
+    void WaitForTurn(size_t turn)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done == turn; });
+    }
+
+    void Pass()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_done;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_done = 0;
+};
 
 /// For either of a setup's two documents.
 constexpr const char* NotLoaded = "Failed to open Cubemap meta file";
@@ -136,9 +170,29 @@ Status SetupPacker::CreateSetup(const SetupFolder& folder, Setup& setup)
 
 bool SetupPacker::WriteImageLayers(const SetupFolder& folder, const Setup& setup)
 {
-    for (const char* layer : PackedLayers)
+    // The layers are decoded and encoded all at once, and then stored in turn.
+    std::array<PreparedLayer, PackedLayers.size()> prepared;
+    for (size_t layer = 0; layer < PackedLayers.size(); ++layer)
     {
-        const Status written = WriteCubemapForLayer(CubemapLodXml::LayerElement(layer), layer, folder, setup);
+        prepared[layer] = ListCubemapForLayer(CubemapLodXml::LayerElement(PackedLayers[layer]), folder);
+        if (prepared[layer].thrownListing)
+            break; // Storing stops there.
+    }
+    DecodingTurns turns;
+    ParallelFor(PackedLayers.size(), [&](size_t turn) {
+        const size_t layer = DecodingOrder[turn];
+        turns.WaitForTurn(turn);
+        DecodeCubemapForLayer(PackedLayers[layer], folder.files, prepared[layer]);
+        turns.Pass();
+        EncodeCubemapForLayer(PackedLayers[layer], prepared[layer]);
+    });
+
+    for (size_t index = 0; index < PackedLayers.size(); ++index)
+    {
+        const char* layer = PackedLayers[index];
+        const Status written =
+            StoreCubemapForLayer(CubemapLodXml::LayerElement(layer), layer, folder, prepared[index], setup);
+        prepared[index] = {}; // Its bytes are in the project now.
         if (!written.IsOk())
         {
             Print("Failed to write %s layer for setup %s: %s\n", layer, folder.files.Path().c_str(),

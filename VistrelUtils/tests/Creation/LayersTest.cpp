@@ -152,6 +152,38 @@ TEST_F(Layers, AFaceOutsideTheFolderCannotBeOpenedAndEndsOnlyItsSetup)
     }
 }
 
+TEST_F(Layers, EndWithTheFirstThatFailsAndSayNothingOfThoseAfterIt)
+{
+    // All are decoded and encoded at once, but what is stored and printed is what storing them in turn gives.
+    WritePictures("A/", ".jpg", "jpg");
+    WritePictures("A/hdr_", ".hdr", "hdr", Kind::F32);
+    const std::string hdr = Level("ox:hdr", "hdr_", ".hdr"), intensity = Level("ox:scanintensity", "", ".jpg");
+    const std::string unreadable = Element("ox:ir", Faces("", ".jpg"), "level='0' resolution='x'");
+    const auto pack = [&](const std::string& levels) {
+        AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".jpg") + levels + unreadable});
+        return Pack();
+    };
+    const auto failedToWrite = [&](const std::string& layer) {
+        return "Failed to write " + layer + " layer for setup " + (root / "A").string() + ": ";
+    };
+
+    ASSERT_OK(pack(Level("ox:hdr", "none_", ".hdr") + Level("ox:scanintensity", "none_", ".jpg")));
+    EXPECT_THAT(printed, HasSubstr("Failed to decode image for layer hdr\n" + failedToWrite("hdr")));
+    EXPECT_THAT(printed, Not(HasSubstr("scanintensity")));
+    EXPECT_FALSE(ReadLayer(setups[0], "camera").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "hdr").IsEmpty());
+
+    ASSERT_OK(pack(hdr + Level("ox:scanintensity", "none_", ".jpg")));
+    EXPECT_THAT(printed, Not(HasSubstr("layer hdr")));
+    EXPECT_THAT(printed,
+                HasSubstr("Failed to decode image for layer scanintensity\n" + failedToWrite("scanintensity")));
+    EXPECT_FALSE(ReadLayer(setups[0], "hdr").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "scanintensity").IsEmpty());
+    EXPECT_FALSE(ReachedTheMarkups());
+
+    EXPECT_THROW(pack(hdr + intensity).IgnoreFailure(), std::exception);
+}
+
 TEST_F(Layers, AFaceThatClaimsMorePixelsThanItHoldsIsNotDecoded)
 {
     AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".jpg")});

@@ -6,10 +6,10 @@
 
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
-#include <ImageIO/CubemapWriter.h>
 #include <ImageIO/Hdr.h>
 
 #include <sstream>
+#include <utility>
 
 namespace Tav::OpxVistrel {
 namespace {
@@ -112,34 +112,20 @@ void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, P
             if (!DecodeCubeFace(files, (*prepared.fileNames)[face], prepared.pixels[face]).IsOk())
                 Print("Failed to decode image for layer %s\n", layer.c_str());
         });
-        prepared.isComplete = !AssembleCubemap(prepared.pixels).IsEmpty();
     }
     catch (...)
     {
         prepared.thrownDecoding = std::current_exception();
-    }
-    if (!prepared.isComplete)
         prepared.pixels = {};
+    }
 }
 
 void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
 {
-    if (!prepared.isComplete)
+    if (prepared.thrownDecoding || !prepared.fileNames)
         return;
-    try
-    {
-        const PrintDiversion diversion(prepared.encoded);
-        const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
-        std::array<Matrix, FaceCount> faces;
-        for (int32_t face = 0; face < FaceCount; ++face)
-            faces[FaceFileToCubeFace[face]] = std::move(prepared.pixels[face]);
-        prepared.encoding = ImageIO::CubemapWriter::EncodeFaces(options, std::move(faces), prepared.faces);
-    }
-    catch (...)
-    {
-        prepared.thrownEncoding = std::current_exception();
-    }
-    prepared.pixels = {};
+    const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
+    prepared.encoded.Encode(options, std::exchange(prepared.pixels, {}));
 }
 
 Status StoreCubemapForLayer(const std::string& elementName, const std::string& layer, const SetupFolder& folder,
@@ -172,15 +158,7 @@ Status StoreCubemapForLayer(const std::string& elementName, const std::string& l
     else if (layer == Layer::Ir)
         AddTemperatures(folder.meta->getChild(CubemapMetaXml::IrMeta), metadata);
     cube.SetMetadata(std::move(metadata));
-
-    // Either fails as writing the faces would have, before it encoded them.
-    if (!target.IsValid() || !prepared.isComplete)
-        return ImageIO::CubemapWriter::Write({}, cube, target);
-    Print("%s", prepared.encoded.c_str());
-    if (prepared.thrownEncoding)
-        std::rethrow_exception(prepared.thrownEncoding);
-    TAV_TRY(prepared.encoding);
-    return ImageIO::CubemapWriter::Write(cube.GetMetadata(), prepared.faces, target);
+    return prepared.encoded.Store(cube.GetMetadata(), target);
 }
 
 } // namespace Tav::OpxVistrel

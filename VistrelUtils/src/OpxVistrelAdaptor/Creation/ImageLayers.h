@@ -1,8 +1,7 @@
 #pragma once
 
-#include "OpxVistrelAdaptor/Creation/SetupFolder.h"
+#include "OpxVistrelAdaptor/Creation/EncodedCube.h"
 
-#include <ImageIO/CubemapWriter.h>
 #include <ProjectHierarchy/Setup.h>
 
 #include <exception>
@@ -19,12 +18,8 @@ struct PreparedLayer
     std::exception_ptr thrownListing;
     std::string decoded; ///< what decoding printed
     std::exception_ptr thrownDecoding;
-    FileFaces pixels;        ///< until they are encoded
-    bool isComplete = false; ///< whether the faces make a cube map
-    std::string encoded;     ///< what encoding printed
-    std::exception_ptr thrownEncoding;
-    Status encoding;
-    ImageIO::CubemapWriter::EncodedFaces faces;
+    FileFaces pixels; ///< until they are encoded
+    EncodedCube encoded;
 };
 
 /// Reads which files CubeMapLod.xml lists under `elementName` as the six full-size faces of the layer. On the job's

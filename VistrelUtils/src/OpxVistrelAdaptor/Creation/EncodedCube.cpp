@@ -2,6 +2,8 @@
 
 #include <CoreUtils/Print.h>
 
+#include <utility>
+
 namespace Tav::OpxVistrel {
 
 using VistrelAdaptorUtils::FaceCount;
@@ -24,6 +26,12 @@ void EncodedCube::Encode(const PropertyContainer& options, FileFaces faces)
     {
         m_thrown = std::current_exception();
     }
+}
+
+void EncodedCube::Fail(std::exception_ptr thrown)
+{
+    m_isComplete = true;
+    m_thrown = std::move(thrown);
 }
 
 Status EncodedCube::Store(const PropertyContainer& metadata, const DataAccessHandle& target) const

@@ -16,6 +16,9 @@ public:
     /// Lets go of each face once it is encoded. Faces that make no cube map are not encoded.
     void Encode(const PropertyContainer& options, FileFaces faces);
 
+    /// For what was thrown before encoding began, to be thrown again where storing would have encoded.
+    void Fail(std::exception_ptr thrown);
+
     /// `metadata` is the cube map's.
     Status Store(const PropertyContainer& metadata, const DataAccessHandle& target) const;
 

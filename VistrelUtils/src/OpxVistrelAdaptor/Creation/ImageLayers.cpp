@@ -124,8 +124,16 @@ void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
 {
     if (prepared.thrownDecoding || !prepared.fileNames)
         return;
-    const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
-    prepared.encoded.Encode(options, std::exchange(prepared.pixels, {}));
+    try
+    {
+        const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
+        prepared.encoded.Encode(options, std::exchange(prepared.pixels, {}));
+    }
+    catch (...)
+    {
+        prepared.encoded.Fail(std::current_exception());
+    }
+    prepared.pixels = {};
 }
 
 Status StoreCubemapForLayer(const std::string& elementName, const std::string& layer, const SetupFolder& folder,

@@ -1,7 +1,5 @@
 #include "OpxVistrelAdaptor/Creation/DepthLayers.h"
 
-#include "OpxVistrelAdaptor/Creation/SetupFolder.h"
-
 #include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
@@ -49,18 +47,18 @@ std::span<T> ClearedRows(const Matrix& face, uint64_t first, uint64_t end)
     return rows;
 }
 
-Status WriteFaces(const FileFaces& faces, const char* imageType, const DataAccessHandle& target)
+PropertyContainer OptionsFor(const char* imageType)
 {
     PropertyContainer options;
     options.Set(ImageIO::Option::ImageType, imageType);
-    return ImageIO::CubemapWriter::Write(options, AssembleCubemap(faces), target);
+    return options;
 }
 
 /// What sets the pixels of a face that see anything, in rows `first` to `end`, given as spans of those rows.
 using FillRows = std::function<void(int32_t face, uint64_t first, uint64_t end, std::span<float>, std::span<uint8_t>)>;
 
-/// Has `fill` set the faces in bands of rows, all in parallel, and stores them.
-Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width, const FillRows& fill)
+/// Has `fill` set the faces in bands of rows, all in parallel, and encodes them.
+Status MakeLayers(uint64_t width, const FillRows& fill, PreparedDepth& prepared)
 {
     Print("copy depth and mask images\n");
     FileFaces depth, mask;
@@ -77,12 +75,24 @@ Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width, const Fill
              ClearedRows<uint8_t>(mask[face], first, end));
     });
 
-    DataAccessHandle depthTarget, maskTarget;
-    TAV_TRY(setup.GetPanoAccessHandle(Layer::ScanDepth, depthTarget, "wb"));
-    TAV_TRY(setup.GetPanoAccessHandle(Layer::DepthMask, maskTarget, "wb"));
-    Print("Write Cubemaps\n");
-    TAV_TRY(WriteFaces(mask, ImageIO::ImageType::Png, maskTarget));
-    return WriteFaces(depth, ImageIO::ImageType::Jxr, depthTarget);
+    prepared.hasLayers = true;
+    prepared.mask.Encode(OptionsFor(ImageIO::ImageType::Png), std::move(mask));
+    prepared.depth.Encode(OptionsFor(ImageIO::ImageType::Jxr), std::move(depth));
+    return TAV_SUCCESS();
+}
+
+/// Runs `make` with what it prints and throws kept for the layers' storing.
+void Make(PreparedDepth& prepared, const std::function<Status()>& make)
+{
+    try
+    {
+        const PrintDiversion diversion(prepared.made);
+        prepared.making = make();
+    }
+    catch (...)
+    {
+        prepared.thrown = std::current_exception();
+    }
 }
 
 /// `maxPixels` is how many pixels a face has data for.
@@ -194,27 +204,29 @@ void ReadSamples(const DataAccessHandle& file, uint64_t first, std::span<T> samp
 
 } // namespace
 
-Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
+void MakeDepthFromPoints(const InputFolder& folder, PreparedDepth& prepared)
 {
-    const std::string pointFolder = AnnounceFolder(folder);
-    const std::string maskName = GetMaskFileName(0);
-    Print("filename is %s\n", (folder / maskName).c_str());
-    const DataAccessHandle maskFile = folder.Open(maskName);
-    if (!maskFile.IsValid())
-        return TAV_FAILURE("");
+    Make(prepared, [&] {
+        const std::string pointFolder = AnnounceFolder(folder);
+        const std::string maskName = GetMaskFileName(0);
+        Print("filename is %s\n", (folder / maskName).c_str());
+        const DataAccessHandle maskFile = folder.Open(maskName);
+        if (!maskFile.IsValid())
+            return TAV_FAILURE("");
 
-    const uint32_t claimedWidth = ReadPngWidth(maskFile);
-    const auto width = static_cast<int>(claimedWidth);
-    Print("width = %d\n", width);
-    const uint64_t maxPixels = MaxPixelsOfPointFiles(folder);
-    TAV_TRY(CheckWidth(claimedWidth, maxPixels, folder / maskName));
-    TAV_TRY(CheckPointFiles(folder, maxPixels));
+        const uint32_t claimedWidth = ReadPngWidth(maskFile);
+        const auto width = static_cast<int>(claimedWidth);
+        Print("width = %d\n", width);
+        const uint64_t maxPixels = MaxPixelsOfPointFiles(folder);
+        TAV_TRY(CheckWidth(claimedWidth, maxPixels, folder / maskName));
+        TAV_TRY(CheckPointFiles(folder, maxPixels));
 
-    ImpCubeMapReader points;
-    TAV_TRY(ThrowIfOutOfMemory([&] { return ReadPointFiles(pointFolder, points) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
+        ImpCubeMapReader points;
+        TAV_TRY(
+            ThrowIfOutOfMemory([&] { return ReadPointFiles(pointFolder, points) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
 
-    return WriteDepthLayers(
-        setup, width, [&](int32_t face, uint64_t first, uint64_t end, std::span<float> depth, std::span<uint8_t> mask) {
+        const FillRows fill = [&](int32_t face, uint64_t first, uint64_t end, std::span<float> depth,
+                                  std::span<uint8_t> mask) {
             size_t pixel = 0;
             for (auto row = static_cast<int>(first); row < static_cast<int>(end); ++row)
             {
@@ -227,28 +239,51 @@ Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
                     }
                 }
             }
-        });
+        };
+        return MakeLayers(width, fill, prepared);
+    });
 }
 
-Status CopyDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
+void MakeDepthFromRanges(const InputFolder& folder, PreparedDepth& prepared)
 {
-    AnnounceFolder(folder);
-    const fs::path rangeFile = FindRangeFile(folder);
-    if (rangeFile.empty())
-    {
-        Print("Brevo data range / depth files missing\n");
-        return TAV_SUCCESS();
-    }
+    Make(prepared, [&] {
+        AnnounceFolder(folder);
+        const fs::path rangeFile = FindRangeFile(folder);
+        if (rangeFile.empty())
+        {
+            Print("Brevo data range / depth files missing\n");
+            return TAV_SUCCESS();
+        }
 
-    const uint64_t count = fs::file_size(rangeFile) / sizeof(float);
-    const auto width = static_cast<uint64_t>(std::sqrt(count));
-    TAV_TRY(CheckWidth(width, count, rangeFile));
-    const int32_t size = SizeInName(rangeFile);
-    return WriteDepthLayers(
-        setup, width, [&](int32_t face, uint64_t first, uint64_t, std::span<float> depth, std::span<uint8_t> mask) {
+        const uint64_t count = fs::file_size(rangeFile) / sizeof(float);
+        const auto width = static_cast<uint64_t>(std::sqrt(count));
+        TAV_TRY(CheckWidth(width, count, rangeFile));
+        const int32_t size = SizeInName(rangeFile);
+        const FillRows fill = [&](int32_t face, uint64_t first, uint64_t, std::span<float> depth,
+                                  std::span<uint8_t> mask) {
             ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Range)), first * width, depth);
             ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Validity)), first * width, mask);
-        });
+        };
+        return MakeLayers(width, fill, prepared);
+    });
+}
+
+Status StoreDepth(const PreparedDepth& prepared, const ProjHier::Setup& setup)
+{
+    Print("%s", prepared.made.c_str());
+    if (prepared.thrown)
+        std::rethrow_exception(prepared.thrown);
+    TAV_TRY(prepared.making);
+    if (!prepared.hasLayers)
+        return TAV_SUCCESS();
+
+    DataAccessHandle depthTarget, maskTarget;
+    TAV_TRY(setup.GetPanoAccessHandle(Layer::ScanDepth, depthTarget, "wb"));
+    TAV_TRY(setup.GetPanoAccessHandle(Layer::DepthMask, maskTarget, "wb"));
+    Print("Write Cubemaps\n");
+    const PropertyContainer metadata = AssembleCubemap({}).GetMetadata(); // That of any cube map so assembled.
+    TAV_TRY(prepared.mask.Store(metadata, maskTarget));
+    return prepared.depth.Store(metadata, depthTarget);
 }
 
 } // namespace Tav::OpxVistrel

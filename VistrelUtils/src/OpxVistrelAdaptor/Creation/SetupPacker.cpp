@@ -1,19 +1,14 @@
 #include "OpxVistrelAdaptor/Creation/SetupPacker.h"
 
-#include "OpxVistrelAdaptor/Creation/DepthLayers.h"
-#include "OpxVistrelAdaptor/Creation/ImageLayers.h"
 #include "OpxVistrelAdaptor/Creation/Numbers.h"
 #include "OpxVistrelAdaptor/Creation/Operation.h"
 #include "OpxVistrelAdaptor/Creation/PointResources.h"
+#include "OpxVistrelAdaptor/Creation/PreparedSetup.h"
 #include "OpxVistrelAdaptor/Creation/SetupMarkups.h"
 #include "OpxVistrelAdaptor/Creation/SetupMetadata.h"
 #include "OpxVistrelAdaptor/Folder/CubemapMetaXml.h"
 
-#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
-
-#include <condition_variable>
-#include <mutex>
 
 namespace Tav::OpxVistrel {
 namespace {
@@ -21,38 +16,6 @@ namespace {
 using namespace VistrelAdaptorUtils;
 using ProjHier::Setup;
 namespace Xml = CubemapMetaXml;
-
-constexpr std::array PackedLayers{Layer::Camera, Layer::Hdr, Layer::ScanIntensity, Layer::Ir, Layer::DisplayIr};
-
-/// The order in which the layers are decoded, one after the other so that the pixels of only one are decoded at a
-/// time: the HDR layer first, since its faces take longest to encode.
-constexpr std::array<size_t, PackedLayers.size()> DecodingOrder{1, 0, 2, 3, 4};
-
-/// Lets the tasks of a loop decode one after another, each once those before it have. A task waits only for tasks
-/// before its own, which all have started, so none waits forever.
-class DecodingTurns
-{
-public:
-    void WaitForTurn(size_t turn)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_done == turn; });
-    }
-
-    void Pass()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            ++m_done;
-        }
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    size_t m_done = 0;
-};
 
 /// For either of a setup's two documents.
 constexpr const char* NotLoaded = "Failed to open Cubemap meta file";
@@ -67,11 +30,15 @@ Status RequireChild(const ObXmlNode& parent, const char* name, const std::filesy
 }
 
 /// False when the rest of the setup is to be skipped.
-bool WritePointsAndDepth(const SetupFolder& folder, const Setup& setup)
+bool StorePointsAndDepth(const SetupFolder& folder, const Setup& setup, const PreparedSetup& prepared)
 {
     const char* path = folder.files.Path().c_str();
+    Print("%s", prepared.checkedPointFiles.c_str());
+    if (prepared.thrownChecking)
+        std::rethrow_exception(prepared.thrownChecking);
+
     Status depth;
-    if (SetupHasAllDatFiles(folder))
+    if (prepared.hasAllPointFiles)
     {
         Print("Writng Dat files\n");
         if (const Status written = WriteDatFilesForSetup(folder, setup); !written.IsOk())
@@ -83,10 +50,10 @@ bool WritePointsAndDepth(const SetupFolder& folder, const Setup& setup)
         if (!WriteMaskFilesForSetup(folder, setup).IsOk())
             return false;
         Print("Writng Depth info\n");
-        depth = WritDepthCubemap(folder.files, setup);
+        depth = StoreDepth(prepared.depth, setup);
     }
-    else if (folder.meta->getChildText(Xml::IsBrevo) == "true")
-        depth = CopyDepthCubemap(folder.files, setup);
+    else if (prepared.isPackage)
+        depth = StoreDepth(prepared.depth, setup);
 
     if (!depth.IsOk())
         Print("Failed to write depth cubemap for setup %s: %s\n", path, depth.GetMessage());
@@ -117,7 +84,9 @@ Status SetupPacker::Pack(const InputFolder& files)
         return TAV_FAILURE_IN(CreationOperation, NotLoaded);
     TAV_TRY(RequireChild(*lod, CubemapLodXml::LevelList, files / FileName::CubemapLod, folder.levelList));
 
-    if (!WriteImageLayers(folder, setup) || !WritePointsAndDepth(folder, setup))
+    PreparedSetup prepared;
+    PrepareSetup(folder, prepared);
+    if (!StoreImageLayers(folder, setup, prepared) || !StorePointsAndDepth(folder, setup, prepared))
         return TAV_SUCCESS();
     return WriteMarkups(files, setup);
 }
@@ -168,31 +137,14 @@ Status SetupPacker::CreateSetup(const SetupFolder& folder, Setup& setup)
     return TAV_SUCCESS();
 }
 
-bool SetupPacker::WriteImageLayers(const SetupFolder& folder, const Setup& setup)
+bool SetupPacker::StoreImageLayers(const SetupFolder& folder, const Setup& setup, PreparedSetup& prepared)
 {
-    // The layers are decoded and encoded all at once, and then stored in turn.
-    std::array<PreparedLayer, PackedLayers.size()> prepared;
-    for (size_t layer = 0; layer < PackedLayers.size(); ++layer)
-    {
-        prepared[layer] = ListCubemapForLayer(CubemapLodXml::LayerElement(PackedLayers[layer]), folder);
-        if (prepared[layer].thrownListing)
-            break; // Storing stops there.
-    }
-    DecodingTurns turns;
-    ParallelFor(PackedLayers.size(), [&](size_t turn) {
-        const size_t layer = DecodingOrder[turn];
-        turns.WaitForTurn(turn);
-        DecodeCubemapForLayer(PackedLayers[layer], folder.files, prepared[layer]);
-        turns.Pass();
-        EncodeCubemapForLayer(PackedLayers[layer], prepared[layer]);
-    });
-
     for (size_t index = 0; index < PackedLayers.size(); ++index)
     {
         const char* layer = PackedLayers[index];
         const Status written =
-            StoreCubemapForLayer(CubemapLodXml::LayerElement(layer), layer, folder, prepared[index], setup);
-        prepared[index] = {}; // Its bytes are in the project now.
+            StoreCubemapForLayer(CubemapLodXml::LayerElement(layer), layer, folder, prepared.layers[index], setup);
+        prepared.layers[index] = {}; // Its bytes are in the project now.
         if (!written.IsOk())
         {
             Print("Failed to write %s layer for setup %s: %s\n", layer, folder.files.Path().c_str(),

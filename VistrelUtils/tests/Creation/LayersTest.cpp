@@ -313,6 +313,27 @@ TEST_F(Layers, ADamagedPointFileEndsTheDepthWithTheLinesOfTheFacesUpToIt)
     EXPECT_TRUE(ReadLayer(setups[0], "scandepth").IsEmpty());
 }
 
+TEST_F(Layers, ALayerThatFailsLeavesTheDepthUnsaid)
+{
+    // The depth is made beside the image layers, but neither printed nor stored when one of those ends the setup.
+    const std::string files = Faces("Img_", ".JPG") + Faces("Pnt_", "_1024.DAT", "ox:Depth");
+    AddSetup("A",
+             {.name = "A",
+              .levels = Element("ox:Cube", files, "level='0' resolution='32'") + Level("ox:hdr", "none_", ".hdr")});
+    WritePictures("A/Img_", ".JPG", "jpg");
+    WriteSampleScan(root / "A", scan);
+    WriteFaces("A/Img_", "_1024.PNG", [&](int) { return Encode(MakePicture(16, 16), "png"); });
+    ASSERT_OK(Pack());
+
+    EXPECT_THAT(printed, HasSubstr("Failed to write hdr layer for setup "));
+    for (const char* line : {"check setup has dat file", "Writng Dat files", "Setup folder", "Reading Cube face",
+                             "copy depth and mask images", "Write Cubemaps"})
+        EXPECT_THAT(printed, Not(HasSubstr(line)));
+    EXPECT_FALSE(ReadLayer(setups[0], "camera").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "scandepth").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "depthmask").IsEmpty());
+}
+
 TEST_F(Layers, ALargePointFaceIsReadOnlyFromFilesOfSomeSize)
 {
     AddScannedSetup(16);

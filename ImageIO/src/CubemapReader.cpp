@@ -15,7 +15,8 @@ struct CubemapReader::Impl
     Status Open(const DataAccessHandle& source);
     Status InitCubefaceReaders(const DataAccessHandle& source, const Table& table);
     Status InitMetadata(IfcDataAccess& source, const Table& table);
-    Status Read(const PropertyContainer& options, Cubemap& out);
+    Status Read(const PropertyContainer& options, Cubemap& out,
+                const std::function<void(int face, const Matrix& pixels)>& decoded);
 
     std::array<Reader, Cubemap::FaceCount> readers; // Their windows keep the source alive.
     PropertyContainer metadata;
@@ -70,12 +71,17 @@ Status CubemapReader::Impl::InitMetadata(IfcDataAccess& source, const Table& tab
     return metadata.Deserialize(bytes);
 }
 
-Status CubemapReader::Impl::Read(const PropertyContainer& options, Cubemap& out)
+Status CubemapReader::Impl::Read(const PropertyContainer& options, Cubemap& out,
+                                 const std::function<void(int face, const Matrix& pixels)>& decoded)
 {
     out = Cubemap();
     std::array<Matrix, Cubemap::FaceCount> faces;
     std::array<Status, Cubemap::FaceCount> results;
-    ParallelFor(faces.size(), [&](size_t face) { results[face] = readers[face].Read(options, faces[face]); });
+    ParallelFor(faces.size(), [&](size_t face) {
+        results[face] = readers[face].Read(options, faces[face]);
+        if (results[face].IsOk() && decoded)
+            decoded(static_cast<int>(face), faces[face]);
+    });
 
     Cubemap cube;
     for (int face = 0; face < Cubemap::FaceCount; ++face)
@@ -103,7 +109,13 @@ Status CubemapReader::Open(const DataAccessHandle& source)
 
 Status CubemapReader::Read(const PropertyContainer& options, Cubemap& out)
 {
-    return m_impl->Read(options, out);
+    return m_impl->Read(options, out, {});
+}
+
+Status CubemapReader::Read(const PropertyContainer& options, Cubemap& out,
+                           const std::function<void(int face, const Matrix& pixels)>& decoded)
+{
+    return m_impl->Read(options, out, decoded);
 }
 
 void CubemapReader::Close()

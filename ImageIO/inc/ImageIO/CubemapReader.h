@@ -4,6 +4,8 @@
 
 #include <CoreUtils/Cubemap.h>
 
+#include <functional>
+
 namespace Tav::ImageIO {
 
 /// Reads the container that `CubemapWriter` makes.
@@ -19,6 +21,11 @@ public:
 
     /// Reads every face with the same options. After a failure `out` is empty.
     Status Read(const PropertyContainer& options, Cubemap& out);
+
+    /// The same, and hands each face to `decoded` as soon as it is decoded, on the thread that decoded it: the faces
+    /// are decoded at once, so `decoded` may run for several at a time.
+    Status Read(const PropertyContainer& options, Cubemap& out,
+                const std::function<void(int face, const Matrix& pixels)>& decoded);
 
     void Close();
 

@@ -6,6 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <regex>
@@ -230,6 +231,52 @@ TEST_F(Layers, StandInForAMissingCameraOnlyWithFilesThatExist)
         EXPECT_EQ(missing, Names{}) << name;
         EXPECT_TRUE(listed.contains("Img_5_" + std::to_string(cameraSize) + ".JPG")) << name;
     }
+}
+
+/// A cube-map container whose face `odd` comes from `other`: the blocks of the six faces, of the metadata and of the
+/// offsets, and in front of them the signature.
+std::string WithFaceOf(const std::string& container, const std::string& other, size_t odd)
+{
+    const auto blocks = [](const std::string& bytes) {
+        std::array<uint64_t, 8> table;
+        std::memcpy(table.data(), bytes.data() + bytes.size() - sizeof table, sizeof table);
+        std::array<std::string, 7> found;
+        for (size_t block = 0; block < found.size(); ++block)
+            found[block] = bytes.substr(table[block], table[block + 1] - table[block]);
+        return found;
+    };
+    std::array<std::string, 7> mixed = blocks(container);
+    mixed[odd] = blocks(other)[odd];
+    std::string result = "CUBE";
+    std::array<uint64_t, 8> table;
+    for (size_t block = 0; block < mixed.size(); ++block)
+    {
+        table[block] = result.size();
+        result += mixed[block];
+    }
+    table[7] = result.size();
+    return result.append(reinterpret_cast<const char*>(table.data()), sizeof table);
+}
+
+TEST_F(Layers, OfColourWithAFaceThatDoesNotFitAreLeftOutWithoutAFile)
+{
+    // The faces are written as they are decoded, and so the layer's files must go again once the odd face shows.
+    const auto hdr = [](uint64_t size) { return Encode(MakeCubemap(size, PixelType::Bgre), "jxr", PixelType::Bgre); };
+    const std::string mixed = WithFaceOf(hdr(64), hdr(32), 4);
+    const ProjHier::Setup withoutCamera = AddShownSetup("NoCamera");
+    AddLayer(setup, "camera", Encode(MakeCubemap(48), "jpg"));
+    AddLayer(setup, "hdr", mixed);
+    AddLayer(withoutCamera, "hdr", mixed);
+    AddLayer(withoutCamera, "displayir", Encode(MakeCubemap(16), "jpg"));
+    ASSERT_OK(Extract());
+
+    EXPECT_EQ(FilesIn("S", "hdr"), Names{});
+    EXPECT_EQ(FilesIn("S", "Img_4"), (Names{"Img_4_48.JPG", "Img_4_128.JPG", "Img_4_256.JPG", "Img_4_512.JPG"}));
+    EXPECT_EQ(FilesIn("NoCamera", "hdr"), Names{});
+    EXPECT_EQ(FilesIn("NoCamera", "Img_4"), (Names{"Img_4_16.JPG", "Img_4_128.JPG", "Img_4_256.JPG", "Img_4_512.JPG"}));
+    EXPECT_THAT(printed, testing::Not(HasSubstr("/hdr_")));
+    for (const char* name : {"S", "NoCamera"})
+        EXPECT_THAT(Xml(std::string(name) + "/CubeMapLod.xml"), testing::Not(HasSubstr("hdr"))) << name;
 }
 
 TEST_F(Layers, StandInForAMissingCameraWithTheColoursOfHdr)

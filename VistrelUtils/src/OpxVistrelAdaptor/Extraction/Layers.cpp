@@ -1,8 +1,10 @@
 #include "OpxVistrelAdaptor/Extraction/AdaptorImpl.h"
+#include "OpxVistrelAdaptor/Extraction/FacesAsDecoded.h"
 #include "OpxVistrelAdaptor/Extraction/LayerTurns.h"
 #include "OpxVistrelAdaptor/Folder/CubemapLodXml.h"
 #include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
+#include "OpxVistrelAdaptor/Folder/LevelsOfDetail.h"
 
 #include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
@@ -112,6 +114,24 @@ Status WriteFace(const Matrix& face, const fs::path& folder, int32_t index, std:
     return standsInForCamera ? WriteSubSampledImages(cameraFace, folder, index, Layer::Camera) : TAV_SUCCESS();
 }
 
+/// The files that `WriteFace` makes for a face of a colour layer.
+std::vector<fs::path> ColourFaceFiles(const fs::path& folder, int32_t index, int32_t size, std::string_view layer,
+                                      bool standsInForCamera)
+{
+    int32_t level = 0;
+    GetLodLevelForFaceSize(level, size);
+    std::vector<fs::path> files;
+    const auto add = [&](std::string_view name) {
+        files.push_back(folder / GetFaceFileName(index, size, name));
+        for (int32_t copy = 1; copy <= SubSampledCount; ++copy)
+            files.push_back(folder / GetFaceFileName(index, GetLodSizeForLevel(level, copy), name));
+    };
+    add(layer);
+    if (standsInForCamera)
+        add(Layer::Camera);
+    return files;
+}
+
 } // namespace
 
 Status VornaProjectFileVistrelAdaptor::Impl::CorrectIntensityCubemap(const Cubemap& depthMask, Cubemap& intensity)
@@ -177,19 +197,42 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
         } finishing{turns, step, layers[step] == Layer::Camera};
 
         const std::string_view layer = layers[step];
+        // Each of these writes all of the camera's files, over those of the one before. Asked once there are pixels.
+        const auto standsIn = [&] {
+            if ((layer != Layer::Hdr && layer != Layer::DisplayIr && layer != Layer::ScanIntensity) ||
+                !turns.CameraIsMissing())
+                return false;
+            turns.WaitForStepsBefore(step);
+            return true;
+        };
+
         Cubemap cube;
-        TAV_TRY(ReadLayer(sources[step], layer, cube));
+        const LayerSource& source = sources[step];
+        if ((layer == Layer::Camera || layer == Layer::Hdr) && source.opened.IsOk() && source.handle.IsValid())
+        {
+            const FaceWriter write = [&](int32_t index, const Matrix& face) {
+                return WriteFace(face, folder, index, layer, standsIn());
+            };
+            const FaceFiles files = [&](int32_t index, int32_t size) {
+                return ColourFaceFiles(folder, index, size, layer, standsIn());
+            };
+            if (Status written; WriteFacesAsDecoded(source.handle, write, files, cube, written))
+            {
+                if (layer == Layer::Camera)
+                    turns.TellCameraIsMissing(cube.IsEmpty());
+                if (!cube.IsEmpty())
+                    found[step] = {static_cast<int32_t>(cube.GetFaceSize()), standsIn(), cube.GetMetadata()};
+                return written;
+            }
+        }
+
+        TAV_TRY(ReadLayer(source, layer, cube));
         if (layer == Layer::Camera)
             turns.TellCameraIsMissing(cube.IsEmpty());
         if (cube.IsEmpty())
             return TAV_SUCCESS();
 
-        // Each of these writes all of the camera's files, over those of the one before.
-        const bool standsInForCamera =
-            (layer == Layer::Hdr || layer == Layer::DisplayIr || layer == Layer::ScanIntensity) &&
-            turns.CameraIsMissing();
-        if (standsInForCamera)
-            turns.WaitForStepsBefore(step);
+        const bool standsInForCamera = standsIn();
         found[step] = {static_cast<int32_t>(cube.GetFaceSize()), standsInForCamera, cube.GetMetadata()};
 
         if (layer == Layer::ScanIntensity)

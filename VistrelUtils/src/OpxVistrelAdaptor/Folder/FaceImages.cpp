@@ -13,6 +13,7 @@
 #include <InternalUtils/HueColor.h>
 #include <InternalUtils/TextUtils.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tav::VistrelAdaptorUtils {
@@ -119,15 +120,19 @@ Status CreateHSVImage(const Matrix& scanIntensity, Matrix& hueImage)
         for (unsigned channel = 0; channel < 3; ++channel)
             colours[intensity][channel] = InternalUtils::HueColor(intensity * 257) >> (16 - 8 * channel) & 0xFF;
 
-    const uint64_t columns = scanIntensity.GetNumCols();
-    TAV_TRY(hueImage.SetCapacity(TypeInfo::Of<uint8_t>(3), scanIntensity.GetNumRows(), columns));
-    for (uint64_t row = 0; row < scanIntensity.GetNumRows(); ++row)
-    {
-        const uint8_t* in = scanIntensity.GetRow(row);
-        uint8_t* out = hueImage.GetRow(row);
-        for (uint64_t column = 0; column < columns; ++column)
-            std::memcpy(out + 3 * column, colours[in[column]], 3);
-    }
+    const uint64_t rows = scanIntensity.GetNumRows(), columns = scanIntensity.GetNumCols();
+    TAV_TRY(hueImage.SetCapacity(TypeInfo::Of<uint8_t>(3), rows, columns));
+    // In bands of rows, each long enough to be worth a thread.
+    const uint64_t band = std::max<uint64_t>((uint64_t{1} << 16) / std::max<uint64_t>(columns, 1), 1);
+    ParallelFor((rows + band - 1) / band, [&](size_t first) {
+        for (uint64_t row = first * band; row < std::min(rows, (first + 1) * band); ++row)
+        {
+            const uint8_t* in = scanIntensity.GetRow(row);
+            uint8_t* out = hueImage.GetRow(row);
+            for (uint64_t column = 0; column < columns; ++column)
+                std::memcpy(out + 3 * column, colours[in[column]], 3);
+        }
+    });
     return TAV_SUCCESS();
 }
 

@@ -76,8 +76,12 @@ Status MakeLayers(uint64_t width, const FillRows& fill, PreparedDepth& prepared)
     });
 
     prepared.hasLayers = true;
-    prepared.mask.Encode(OptionsFor(ImageIO::ImageType::Png), std::move(mask));
-    prepared.depth.Encode(OptionsFor(ImageIO::ImageType::Jxr), std::move(depth));
+    ParallelFor(2, [&](size_t layer) {
+        if (layer == 0)
+            prepared.mask.Encode(OptionsFor(ImageIO::ImageType::Png), std::move(mask));
+        else
+            prepared.depth.Encode(OptionsFor(ImageIO::ImageType::Jxr), std::move(depth));
+    });
     return TAV_SUCCESS();
 }
 

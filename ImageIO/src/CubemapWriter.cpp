@@ -6,6 +6,8 @@
 
 #include <CoreUtils/Parallel.h>
 
+#include <atomic>
+
 namespace Tav::ImageIO {
 namespace {
 
@@ -46,11 +48,14 @@ Status CubemapWriter::Write(const PropertyContainer& options, const Cubemap& cub
 }
 
 Status CubemapWriter::EncodeFaces(const PropertyContainer& options, std::array<Matrix, Cubemap::FaceCount> faces,
-                                  EncodedFaces& encoded)
+                                  EncodedFaces& encoded, const std::function<void()>& begun)
 {
     PropertyContainer faceOptions = options;
     faceOptions.Remove(Option::BufferFilePath); // The faces would overwrite each other in that file.
+    std::atomic<size_t> started = 0;
     return ParallelTry(Cubemap::FaceCount, [&](size_t face) {
+        if (++started == Cubemap::FaceCount && begun)
+            begun();
         const Status written = Writer::Write(faceOptions, faces[face], encoded[face]);
         faces[face] = Matrix();
         return written;

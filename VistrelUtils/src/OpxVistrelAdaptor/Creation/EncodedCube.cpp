@@ -9,7 +9,7 @@ namespace Tav::OpxVistrel {
 using VistrelAdaptorUtils::FaceCount;
 using VistrelAdaptorUtils::FaceFileToCubeFace;
 
-void EncodedCube::Encode(const PropertyContainer& options, FileFaces faces)
+void EncodedCube::Encode(const PropertyContainer& options, FileFaces faces, const std::function<void()>& begun)
 {
     m_isComplete = !AssembleCubemap(faces).IsEmpty();
     if (!m_isComplete)
@@ -20,7 +20,7 @@ void EncodedCube::Encode(const PropertyContainer& options, FileFaces faces)
         std::array<Matrix, FaceCount> cubeFaces;
         for (int32_t face = 0; face < FaceCount; ++face)
             cubeFaces[FaceFileToCubeFace[face]] = std::move(faces[face]);
-        m_encoding = ImageIO::CubemapWriter::EncodeFaces(options, std::move(cubeFaces), m_faces);
+        m_encoding = ImageIO::CubemapWriter::EncodeFaces(options, std::move(cubeFaces), m_faces, begun);
     }
     catch (...)
     {

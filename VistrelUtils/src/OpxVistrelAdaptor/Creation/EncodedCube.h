@@ -5,6 +5,7 @@
 #include <ImageIO/CubemapWriter.h>
 
 #include <exception>
+#include <functional>
 
 namespace Tav::OpxVistrel {
 
@@ -13,8 +14,9 @@ namespace Tav::OpxVistrel {
 class EncodedCube
 {
 public:
-    /// Lets go of each face once it is encoded. Faces that make no cube map are not encoded.
-    void Encode(const PropertyContainer& options, FileFaces faces);
+    /// Lets go of each face once it is encoded. Faces that make no cube map are not encoded. `begun`, if given, is
+    /// called once every face has begun.
+    void Encode(const PropertyContainer& options, FileFaces faces, const std::function<void()>& begun = {});
 
     /// For what was thrown before encoding began, to be thrown again where storing would have encoded.
     void Fail(std::exception_ptr thrown);

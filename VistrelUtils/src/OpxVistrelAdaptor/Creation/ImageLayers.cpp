@@ -120,14 +120,14 @@ void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, P
     }
 }
 
-void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
+void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared, const std::function<void()>& begun)
 {
     if (prepared.thrownDecoding || !prepared.fileNames)
         return;
     try
     {
         const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
-        prepared.encoded.Encode(options, std::exchange(prepared.pixels, {}));
+        prepared.encoded.Encode(options, std::exchange(prepared.pixels, {}), begun);
     }
     catch (...)
     {

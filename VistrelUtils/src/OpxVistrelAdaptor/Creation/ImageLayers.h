@@ -28,7 +28,7 @@ PreparedLayer ListCubemapForLayer(const std::string& elementName, const SetupFol
 
 /// Decode and then encode the faces of a listed layer; on any thread, while others prepare other layers.
 void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, PreparedLayer& prepared);
-void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared);
+void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared, const std::function<void()>& begun = {});
 
 /// Stores a prepared layer as the setup's panorama, with the lines that its preparation printed. A layer that is not
 /// listed is no failure. Throws for a resolution or a temperature that is no number.

@@ -16,22 +16,26 @@ namespace {
 /// time: the HDR layer first, since its faces take longest to encode. The depth follows them.
 constexpr std::array<size_t, PackedLayers.size()> DecodingOrder{1, 0, 2, 3, 4};
 
-/// Lets the tasks of a loop decode one after another, each once those before it have. A task waits only for tasks
-/// before its own, which all have started, so none waits forever.
+/// Lets the tasks of a loop decode one after another: each once those before it have decoded, and have begun to
+/// encode every face, which would otherwise wait for threads behind the work of the decoding that follows. A task
+/// waits only for tasks before its own, which all have started and wait for none after them, so none waits forever.
 class DecodingTurns
 {
 public:
     void WaitForTurn(size_t turn)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_done == turn; });
+        m_changed.wait(lock, [&] { return m_passed == turn; });
     }
 
-    void Pass()
+    /// Once for each turn, the first time it is called for it.
+    void Pass(size_t turn)
     {
         {
             const std::lock_guard lock(m_mutex);
-            ++m_done;
+            if (m_passed != turn)
+                return;
+            ++m_passed;
         }
         m_changed.notify_all();
     }
@@ -39,7 +43,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    size_t m_done = 0;
+    size_t m_passed = 0;
 };
 
 /// False when storing stops at a layer before the depth.
@@ -90,8 +94,8 @@ void PrepareSetup(const SetupFolder& folder, PreparedSetup& prepared)
         }
         const size_t layer = DecodingOrder[turn];
         DecodeCubemapForLayer(PackedLayers[layer], folder.files, prepared.layers[layer]);
-        turns.Pass();
-        EncodeCubemapForLayer(PackedLayers[layer], prepared.layers[layer]);
+        EncodeCubemapForLayer(PackedLayers[layer], prepared.layers[layer], [&] { turns.Pass(turn); });
+        turns.Pass(turn); // When there was nothing to encode, or it ended before every face began.
     });
 }
 

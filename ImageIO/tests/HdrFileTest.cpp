@@ -34,5 +34,29 @@ TEST(HdrFile, IsReadToTheValuesThatOpenCvWouldGive)
     }
 }
 
+TEST(HdrFile, GivesEveryExponentAndMantissaTheValuesThatOpenCvReads)
+{
+    // Each exponent has a row, with largest mantissas on either side of a set top bit and smaller ones beside them.
+    constexpr int Cols = 48;
+    std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 256 +X " + std::to_string(Cols) + "\n";
+    for (int exponent = 0; exponent < 256; ++exponent)
+        for (const int largest : {0, 1, 127, 128, 129, 255})
+            for (const int smaller : {0, 1, 128, largest})
+                for (const bool first : {true, false})
+                {
+                    const int other = std::min(smaller, largest);
+                    const char mantissas[] = {static_cast<char>(first ? largest : other),
+                                              static_cast<char>(first ? other : largest), static_cast<char>(other / 2),
+                                              static_cast<char>(exponent)};
+                    bytes.append(mantissas, sizeof mantissas);
+                }
+
+    Matrix packed, direct;
+    ASSERT_OK(HdrFloatToBGRE(Decoded(bytes), packed));
+    ASSERT_OK(HdrFileToBGRE(OpenFile(bytes).handle, direct));
+    ASSERT_EQ(direct.GetNumCols(), uint64_t{Cols});
+    EXPECT_TRUE(PixelsOf(direct) == PixelsOf(packed));
+}
+
 } // namespace
 } // namespace Tav::ImageIO

@@ -70,8 +70,9 @@ Status HdrFloatToBGRE(std::span<const float> source, std::span<uint8_t> target)
 Status HdrFileToBGRE(const DataAccessHandle& source, Matrix& target)
 {
     Array bytes;
-    if (!source.IsValid() || !ReadBytes(*source.Get(), {0, source->GetSize()}, bytes) ||
-        !Radiance::ReadRgbe(BytesOf(bytes), target))
+    if (!source.IsValid() ||
+        (!Radiance::ReadPlainRgbe(*source.Get(), target) &&
+         (!ReadBytes(*source.Get(), {0, source->GetSize()}, bytes) || !Radiance::ReadRgbe(BytesOf(bytes), target))))
         return TAV_FAILURE("Source is not a Radiance picture");
 
     ForEachRow(target, [&](uint64_t row) {

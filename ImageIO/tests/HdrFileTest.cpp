@@ -58,5 +58,31 @@ TEST(HdrFile, GivesEveryExponentAndMantissaTheValuesThatOpenCvReads)
     EXPECT_TRUE(PixelsOf(direct) == PixelsOf(packed));
 }
 
+TEST(HdrFile, IsReadWhateverItsHeaderHoldsBeforeThePixels)
+{
+    // Plain pixels are read from the file straight after a header of some size, and otherwise from a copy of it.
+    std::string pixels;
+    for (int pixel = 0; pixel < 2 * 16; ++pixel)
+        pixels +=
+            std::string{static_cast<char>(200 - pixel), static_cast<char>(pixel), 2, static_cast<char>(120 + pixel)};
+    const auto picture = [&](const std::string& comments, const std::string& body) {
+        return "#?RADIANCE\n" + comments + "FORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 16\n" + body;
+    };
+    std::string comments;
+    while (comments.size() < 70'000)
+        comments += "# " + std::string(100, 'c') + "\n";
+
+    Matrix expected;
+    ASSERT_OK(HdrFloatToBGRE(Decoded(picture("", pixels)), expected));
+    for (const std::string& header : {std::string(), std::string("# short\n"), comments})
+    {
+        Matrix direct;
+        ASSERT_OK(HdrFileToBGRE(OpenFile(picture(header, pixels)).handle, direct)) << header.size();
+        EXPECT_TRUE(PixelsOf(direct) == PixelsOf(expected)) << header.size();
+        EXPECT_FALSE(HdrFileToBGRE(OpenFile(picture(header, pixels.substr(1))).handle, direct).IsOk());
+        EXPECT_TRUE(HdrFileToBGRE(OpenFile(picture(header, pixels + "tail")).handle, direct).IsOk());
+    }
+}
+
 } // namespace
 } // namespace Tav::ImageIO

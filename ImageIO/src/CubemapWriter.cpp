@@ -6,8 +6,6 @@
 
 #include <CoreUtils/Parallel.h>
 
-#include <atomic>
-
 namespace Tav::ImageIO {
 namespace {
 
@@ -48,18 +46,20 @@ Status CubemapWriter::Write(const PropertyContainer& options, const Cubemap& cub
 }
 
 Status CubemapWriter::EncodeFaces(const PropertyContainer& options, std::array<Matrix, Cubemap::FaceCount> faces,
-                                  EncodedFaces& encoded, const std::function<void()>& begun)
+                                  EncodedFaces& encoded)
 {
-    PropertyContainer faceOptions = options;
-    faceOptions.Remove(Option::BufferFilePath); // The faces would overwrite each other in that file.
-    std::atomic<size_t> started = 0;
     return ParallelTry(Cubemap::FaceCount, [&](size_t face) {
-        if (++started == Cubemap::FaceCount && begun)
-            begun();
-        const Status written = Writer::Write(faceOptions, faces[face], encoded[face]);
+        const Status written = EncodeFace(options, faces[face], encoded[face]);
         faces[face] = Matrix();
         return written;
     });
+}
+
+Status CubemapWriter::EncodeFace(const PropertyContainer& options, const Matrix& face, Array& encoded)
+{
+    PropertyContainer faceOptions = options;
+    faceOptions.Remove(Option::BufferFilePath); // The faces would overwrite each other in that file.
+    return Writer::Write(faceOptions, face, encoded);
 }
 
 Status CubemapWriter::Write(const PropertyContainer& metadata, const EncodedFaces& faces,

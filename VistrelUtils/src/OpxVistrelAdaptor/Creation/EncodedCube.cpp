@@ -1,37 +1,67 @@
 #include "OpxVistrelAdaptor/Creation/EncodedCube.h"
 
+#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 
 #include <utility>
 
 namespace Tav::OpxVistrel {
 
-using VistrelAdaptorUtils::FaceCount;
 using VistrelAdaptorUtils::FaceFileToCubeFace;
 
-void EncodedCube::Encode(const PropertyContainer& options, FileFaces faces, const std::function<void()>& begun)
+void EncodedCube::Encode(const PropertyContainer& options, FileFaces faces)
+{
+    Begin(options, std::move(faces));
+    ParallelFor(FaceCount, [&](size_t face) { EncodeFace(face); });
+    Finish();
+}
+
+void EncodedCube::Begin(const PropertyContainer& options, FileFaces faces)
 {
     m_isComplete = !AssembleCubemap(faces).IsEmpty();
     if (!m_isComplete)
         return;
+    m_options = options;
+    for (size_t face = 0; face < FaceCount; ++face)
+        m_pixels[FaceFileToCubeFace[face]] = std::move(faces[face]);
+}
+
+void EncodedCube::EncodeFace(size_t face)
+{
+    if (!m_isComplete || m_thrown)
+        return;
     try
     {
-        const PrintDiversion diversion(m_printed);
-        std::array<Matrix, FaceCount> cubeFaces;
-        for (int32_t face = 0; face < FaceCount; ++face)
-            cubeFaces[FaceFileToCubeFace[face]] = std::move(faces[face]);
-        m_encoding = ImageIO::CubemapWriter::EncodeFaces(options, std::move(cubeFaces), m_faces, begun);
+        const PrintDiversion diversion(m_facePrinted[face]);
+        m_faceEncoding[face] = ImageIO::CubemapWriter::EncodeFace(m_options, m_pixels[face], m_faces[face]);
     }
     catch (...)
     {
-        m_thrown = std::current_exception();
+        m_faceThrown[face] = std::current_exception();
     }
+    m_pixels[face] = Matrix();
+}
+
+void EncodedCube::Finish()
+{
+    if (!m_isComplete || m_thrown)
+        return;
+    // As encoding them in one loop gives: all that they printed, and then the first exception, or else failure.
+    for (size_t face = 0; face < FaceCount; ++face)
+        m_printed += m_facePrinted[face];
+    for (size_t face = 0; face < FaceCount && !m_thrown; ++face)
+        m_thrown = m_faceThrown[face];
+    for (size_t face = FaceCount; face > 0; --face)
+        if (!m_faceEncoding[face - 1].IsOk())
+            m_encoding = m_faceEncoding[face - 1];
+    m_options = {};
 }
 
 void EncodedCube::Fail(std::exception_ptr thrown)
 {
     m_isComplete = true;
     m_thrown = std::move(thrown);
+    m_pixels = {};
 }
 
 Status EncodedCube::Store(const PropertyContainer& metadata, const DataAccessHandle& target) const

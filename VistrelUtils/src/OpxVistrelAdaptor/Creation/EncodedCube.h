@@ -5,7 +5,6 @@
 #include <ImageIO/CubemapWriter.h>
 
 #include <exception>
-#include <functional>
 
 namespace Tav::OpxVistrel {
 
@@ -14,9 +13,15 @@ namespace Tav::OpxVistrel {
 class EncodedCube
 {
 public:
-    /// Lets go of each face once it is encoded. Faces that make no cube map are not encoded. `begun`, if given, is
-    /// called once every face has begun.
-    void Encode(const PropertyContainer& options, FileFaces faces, const std::function<void()>& begun = {});
+    /// Encodes the faces all at once, letting go of each once it is encoded.
+    void Encode(const PropertyContainer& options, FileFaces faces);
+
+    /// The same in steps, for a caller that encodes the faces as tasks of its own: each face, in the cube map's
+    /// order, on any thread while others encode other faces; and once all of them are, `Finish`. Faces that make no
+    /// cube map are not encoded.
+    void Begin(const PropertyContainer& options, FileFaces faces);
+    void EncodeFace(size_t face);
+    void Finish();
 
     /// For what was thrown before encoding began, to be thrown again where storing would have encoded.
     void Fail(std::exception_ptr thrown);
@@ -25,7 +30,15 @@ public:
     Status Store(const PropertyContainer& metadata, const DataAccessHandle& target) const;
 
 private:
+    static constexpr size_t FaceCount = VistrelAdaptorUtils::FaceCount;
+
     bool m_isComplete = false;
+    PropertyContainer m_options;
+    std::array<Matrix, FaceCount> m_pixels;
+    std::array<std::string, FaceCount> m_facePrinted;
+    std::array<Status, FaceCount> m_faceEncoding;
+    std::array<std::exception_ptr, FaceCount> m_faceThrown;
+
     std::string m_printed;
     std::exception_ptr m_thrown;
     Status m_encoding;

@@ -120,20 +120,27 @@ void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, P
     }
 }
 
-void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared, const std::function<void()>& begun)
+void BeginEncodingForLayer(const std::string& layer, PreparedLayer& prepared)
 {
     if (prepared.thrownDecoding || !prepared.fileNames)
         return;
     try
     {
         const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
-        prepared.encoded.Encode(options, std::exchange(prepared.pixels, {}), begun);
+        prepared.encoded.Begin(options, std::exchange(prepared.pixels, {}));
     }
     catch (...)
     {
         prepared.encoded.Fail(std::current_exception());
     }
     prepared.pixels = {};
+}
+
+void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
+{
+    BeginEncodingForLayer(layer, prepared);
+    ParallelFor(FaceCount, [&](size_t face) { prepared.encoded.EncodeFace(face); });
+    prepared.encoded.Finish();
 }
 
 Status StoreCubemapForLayer(const std::string& elementName, const std::string& layer, const SetupFolder& folder,

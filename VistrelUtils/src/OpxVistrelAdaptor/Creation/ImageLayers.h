@@ -26,9 +26,11 @@ struct PreparedLayer
 /// thread, as it reads the documents.
 PreparedLayer ListCubemapForLayer(const std::string& elementName, const SetupFolder& folder);
 
-/// Decode and then encode the faces of a listed layer; on any thread, while others prepare other layers.
+/// Decode and then encode the faces of a listed layer; on any thread, while others prepare other layers. Encoding
+/// either takes all faces at once, or, after `BeginEncodingForLayer`, leaves them to the caller's own tasks.
 void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, PreparedLayer& prepared);
-void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared, const std::function<void()>& begun = {});
+void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared);
+void BeginEncodingForLayer(const std::string& layer, PreparedLayer& prepared);
 
 /// Stores a prepared layer as the setup's panorama, with the lines that its preparation printed. A layer that is not
 /// listed is no failure. Throws for a resolution or a temperature that is no number.

@@ -15,8 +15,7 @@ struct CubemapReader::Impl
     Status Open(const DataAccessHandle& source);
     Status InitCubefaceReaders(const DataAccessHandle& source, const Table& table);
     Status InitMetadata(IfcDataAccess& source, const Table& table);
-    Status Read(const PropertyContainer& options, Cubemap& out,
-                const std::function<void(int face, const Matrix& pixels)>& decoded);
+    Status Read(const PropertyContainer& options, Cubemap& out);
 
     std::array<Reader, Cubemap::FaceCount> readers; // Their windows keep the source alive.
     PropertyContainer metadata;
@@ -71,17 +70,12 @@ Status CubemapReader::Impl::InitMetadata(IfcDataAccess& source, const Table& tab
     return metadata.Deserialize(bytes);
 }
 
-Status CubemapReader::Impl::Read(const PropertyContainer& options, Cubemap& out,
-                                 const std::function<void(int face, const Matrix& pixels)>& decoded)
+Status CubemapReader::Impl::Read(const PropertyContainer& options, Cubemap& out)
 {
     out = Cubemap();
     std::array<Matrix, Cubemap::FaceCount> faces;
     std::array<Status, Cubemap::FaceCount> results;
-    ParallelFor(faces.size(), [&](size_t face) {
-        results[face] = readers[face].Read(options, faces[face]);
-        if (results[face].IsOk() && decoded)
-            decoded(static_cast<int>(face), faces[face]);
-    });
+    ParallelFor(faces.size(), [&](size_t face) { results[face] = readers[face].Read(options, faces[face]); });
 
     Cubemap cube;
     for (int face = 0; face < Cubemap::FaceCount; ++face)
@@ -109,13 +103,19 @@ Status CubemapReader::Open(const DataAccessHandle& source)
 
 Status CubemapReader::Read(const PropertyContainer& options, Cubemap& out)
 {
-    return m_impl->Read(options, out, {});
+    return m_impl->Read(options, out);
 }
 
-Status CubemapReader::Read(const PropertyContainer& options, Cubemap& out,
-                           const std::function<void(int face, const Matrix& pixels)>& decoded)
+Status CubemapReader::ReadFace(const PropertyContainer& options, int face, Matrix& out)
 {
-    return m_impl->Read(options, out, decoded);
+    if (face < 0 || face >= Cubemap::FaceCount)
+        return TAV_FAILURE("ImageIO::CubemapReader: There is no such face.");
+    return m_impl->readers[face].Read(options, out);
+}
+
+const PropertyContainer& CubemapReader::GetMetadata() const
+{
+    return m_impl->metadata;
 }
 
 void CubemapReader::Close()

@@ -4,8 +4,6 @@
 
 #include <CoreUtils/Cubemap.h>
 
-#include <functional>
-
 namespace Tav::ImageIO {
 
 /// Reads the container that `CubemapWriter` makes.
@@ -22,10 +20,12 @@ public:
     /// Reads every face with the same options. After a failure `out` is empty.
     Status Read(const PropertyContainer& options, Cubemap& out);
 
-    /// The same, and hands each face to `decoded` as soon as it is decoded, on the thread that decoded it: the faces
-    /// are decoded at once, so `decoded` may run for several at a time.
-    Status Read(const PropertyContainer& options, Cubemap& out,
-                const std::function<void(int face, const Matrix& pixels)>& decoded);
+    /// Reads one face, numbered as `Cubemap` numbers them, for a caller that checks that the faces fit together and
+    /// wants each as soon as it is there. Different faces may be read at once.
+    Status ReadFace(const PropertyContainer& options, int face, Matrix& out);
+
+    /// What the container holds besides its faces. `Read` adds the layout of the faces' pixels.
+    const PropertyContainer& GetMetadata() const;
 
     void Close();
 

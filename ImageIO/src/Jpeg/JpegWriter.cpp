@@ -69,9 +69,13 @@ void EndOutput(j_compress_ptr codec)
     compression.size = compression.capacity - compression.destination.free_in_buffer;
 }
 
-J_COLOR_SPACE ColourSpace(int channels)
+J_COLOR_SPACE ColourSpace(int channels, bool redFirst)
 {
-    return channels == 1 ? JCS_GRAYSCALE : channels == 3 ? JCS_EXT_BGR : JCS_EXT_BGRX;
+    if (channels == 1)
+        return JCS_GRAYSCALE;
+    if (channels == 3)
+        return redFirst ? JCS_EXT_RGB : JCS_EXT_BGR;
+    return redFirst ? JCS_EXT_RGBX : JCS_EXT_BGRX;
 }
 
 bool Compress(const JpegPixels& pixels, int quality, Compression& compression)
@@ -95,7 +99,7 @@ bool Compress(const JpegPixels& pixels, int quality, Compression& compression)
     codec.image_width = pixels.cols;
     codec.image_height = pixels.rows;
     codec.input_components = pixels.channels;
-    codec.in_color_space = ColourSpace(pixels.channels);
+    codec.in_color_space = ColourSpace(pixels.channels, pixels.redFirst);
     jpeg_set_defaults(&codec);
     jpeg_set_quality(&codec, quality, TRUE);
     jpeg_start_compress(&codec, TRUE);

@@ -14,6 +14,7 @@ struct JpegPixels
     uint32_t cols;
     int channels; ///< 1, 3 or 4
     size_t rowBytes;
+    bool redFirst = false; ///< red, green and blue instead
 };
 
 /// The JPEG of the pixels at a quality from 0 to 100, with libjpeg's defaults for the rest. Empty when libjpeg fails;

@@ -28,6 +28,27 @@ int GetQualityPercent(const PropertyContainer& options)
     return percent > -1 ? static_cast<int>(std::min(percent, 100.0f)) : Default;
 }
 
+/// Whether the image is a JPEG's 8-bit pixels in red-first order, which libjpeg takes as they are, where OpenCV would
+/// copy them in its blue-first order.
+bool IsRedFirstJpeg(const PropertyContainer& options, const Matrix& image, const std::string& name)
+{
+    const int32_t layout = GetPixelTypeForEncoding(options, image);
+    const uint64_t channels = image.GetNumChannels();
+    const auto right = static_cast<int64_t>(image.GetNumCols()) - 1,
+               bottom = static_cast<int64_t>(image.GetNumRows()) - 1;
+    return (name == ImageType::Jpg || name == ImageType::Jpeg) && image.GetTypeSpec().GetKind() == Kind::U8 &&
+           ((layout == PixelType::Rgb && channels == 3) || (layout == PixelType::Rgba && channels == 4)) &&
+           !GetSubFrame(options, right, bottom);
+}
+
+std::vector<uint8_t> EncodeRedFirstJpeg(const Matrix& image, int quality)
+{
+    const cv::Mat pixels = OpenCvAux::Wrap(image);
+    return EncodeJpeg({pixels.data, static_cast<uint32_t>(pixels.rows), static_cast<uint32_t>(pixels.cols),
+                       pixels.channels(), pixels.step[0], true},
+                      quality);
+}
+
 /// Empty after a failure that OpenCV does not throw. A codec ignores a quality parameter that is not its own.
 std::vector<uint8_t> EncodeMat(const cv::Mat& image, const std::string& name, int qualityParameter, int quality)
 {
@@ -75,9 +96,12 @@ Status OpenCVEncoder::Encode(const PropertyContainer& options, const Matrix& ima
     std::vector<uint8_t> bytes;
     try
     {
-        bytes = EncodeMat(OpenCvAux::ConvertMatToOpenCv(options, image), name,
-                          name == ImageType::Webp ? cv::IMWRITE_WEBP_QUALITY : cv::IMWRITE_JPEG_QUALITY,
-                          GetQualityPercent(options));
+        if (IsRedFirstJpeg(options, image, name))
+            bytes = EncodeRedFirstJpeg(image, GetQualityPercent(options));
+        else
+            bytes = EncodeMat(OpenCvAux::ConvertMatToOpenCv(options, image), name,
+                              name == ImageType::Webp ? cv::IMWRITE_WEBP_QUALITY : cv::IMWRITE_JPEG_QUALITY,
+                              GetQualityPercent(options));
     }
     catch (const std::bad_alloc&)
     {

@@ -216,13 +216,14 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
             const FaceFiles files = [&](int32_t index, int32_t size) {
                 return ColourFaceFiles(folder, index, size, layer, standsIn());
             };
-            if (Status written; WriteFacesAsDecoded(source.handle, write, files, cube, written))
+            WrittenLayer written;
+            if (Status status; WriteFacesAsDecoded(source.handle, write, files, written, status))
             {
                 if (layer == Layer::Camera)
-                    turns.TellCameraIsMissing(cube.IsEmpty());
-                if (!cube.IsEmpty())
-                    found[step] = {static_cast<int32_t>(cube.GetFaceSize()), standsIn(), cube.GetMetadata()};
-                return written;
+                    turns.TellCameraIsMissing(written.faceSize == 0);
+                if (written.faceSize > 0)
+                    found[step] = {written.faceSize, standsIn(), std::move(written.metadata)};
+                return status;
             }
         }
 

@@ -14,6 +14,8 @@ class Object;
 
 namespace Tav::Brevo480Vistrel {
 
+class HeldWrites;
+
 struct Brevo480VistrelAdaptor::Impl
 {
     using Path = std::filesystem::path;
@@ -39,12 +41,13 @@ struct Brevo480VistrelAdaptor::Impl
     Status ProcessSetupLayers(const Path& layersFolder, const SetupMetadata& setup,
                               const LayerPropertiesMap& layers) const;
     Status ProcessSetupBlobs(const Path& layerFolder, std::string_view layer, std::vector<Matrix>& intensityFaces,
-                             const SetupMetadata& setup, const PropertyContainer& properties,
-                             LayerFaceSizes& faceSizes) const;
+                             const SetupMetadata& setup, const PropertyContainer& properties, LayerFaceSizes& faceSizes,
+                             HeldWrites& writes) const;
 
     // HdrLayer.cpp
     Status ProcessHdrColorSetupBlobs(const Path& layerFolder, const SetupMetadata& setup,
-                                     const PropertyContainer& properties, LayerFaceSizes& faceSizes) const;
+                                     const PropertyContainer& properties, LayerFaceSizes& faceSizes,
+                                     HeldWrites& writes) const;
 
     // SetupLocations.cpp
     Status WriteCubemapMetadatas(const SetupMetadataMap& setups, const SetupLayersMap& layers) const;

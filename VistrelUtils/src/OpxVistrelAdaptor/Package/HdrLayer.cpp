@@ -1,4 +1,5 @@
 #include "AdaptorImpl.h"
+#include "HeldWrites.h"
 #include "LayerBlob.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
 #include "Scaling.h"
@@ -17,9 +18,10 @@ using namespace VistrelAdaptorUtils;
 /// Added to every pixel of a job of type 0.
 constexpr double ColorOffset[] = {0.01969, 0.010446, 0.013098};
 
-/// Reads the six faces into one list of pixels, as exposure depends on all of them.
+/// Reads the six faces into one list of pixels, as exposure depends on all of them, and measures each block of pixels
+/// while it is fresh in the cache.
 Status ReadPanorama(const PackageFolder& package, const fs::path& layerFolder, const BlobFormat& format,
-                    Samples<float>& panorama)
+                    const Eigen::Vector3d& offset, Samples<float>& panorama, ToneMapper::Statistics& statistics)
 {
     const size_t faceSamples = format.GetSampleCount();
     std::array<LayerBlob, FaceCount> blobs;
@@ -30,8 +32,25 @@ Status ReadPanorama(const PackageFolder& package, const fs::path& layerFolder, c
             return blobs[face].Refuse("it is longer than a face");
     }
     panorama = Samples<float>(blobs.size() * faceSamples);
-    return ParallelTry(blobs.size(),
-                       [&](size_t face) { return blobs[face].Read(&panorama[face * faceSamples], faceSamples); });
+
+    // A block may begin in one face and end in the next.
+    const size_t pixelCount = panorama.size() / 3;
+    std::vector<ToneMapper::Statistics> parts((pixelCount + BlockSize - 1) / BlockSize);
+    const Status read = ParallelTry(parts.size(), [&](size_t block) {
+        const size_t begin = 3 * block * BlockSize, end = 3 * std::min(pixelCount, (block + 1) * BlockSize);
+        for (size_t at = begin; at < end;)
+        {
+            const size_t face = at / faceSamples, count = std::min(end, (face + 1) * faceSamples) - at;
+            TAV_TRY(blobs[face].ReadAt(at - face * faceSamples, &panorama[at], count));
+            at += count;
+        }
+        parts[block] = ToneMapper::Measure(panorama.subspan(begin, end - begin), begin / 3, pixelCount, offset);
+        return TAV_SUCCESS();
+    });
+    TAV_TRY(read);
+    for (const ToneMapper::Statistics& part : parts)
+        statistics += part;
+    return TAV_SUCCESS();
 }
 
 /// Gives the panorama's shared-exponent pixels, and then tone-maps it in place.
@@ -62,29 +81,34 @@ Status WriteFaceOfPanorama(Samples<uint8_t>& panorama, uint8_t channels, int32_t
 
 Status Brevo480VistrelAdaptor::Impl::ProcessHdrColorSetupBlobs(const Path& layerFolder, const SetupMetadata& setup,
                                                                const PropertyContainer& properties,
-                                                               LayerFaceSizes& faceSizes) const
+                                                               LayerFaceSizes& faceSizes, HeldWrites& writes) const
 {
     const BlobFormat format = BlobFormat::Of(properties, 3);
-    Samples<uint8_t> hdrPixels, cameraPixels;
+    struct Faces
+    {
+        Samples<uint8_t> hdr;
+        Samples<uint8_t> camera;
+    };
+    const auto faces = std::make_shared<Faces>();
     {
         // By far the largest buffer: it goes before the encoders take their memory.
         Samples<float> panorama;
-        TAV_TRY(ReadPanorama(sourceFolder, layerFolder, format, panorama));
+        const Eigen::Vector3d offset = jobType == 0u ? Eigen::Vector3d(ColorOffset) : Eigen::Vector3d(0, 0, 0);
+        ToneMapper::Statistics statistics;
+        TAV_TRY(ReadPanorama(sourceFolder, layerFolder, format, offset, panorama, statistics));
         Print("numElems = %zu\n", panorama.size() / 3);
 
-        const Eigen::Vector3d offset = jobType == 0u ? Eigen::Vector3d(ColorOffset) : Eigen::Vector3d(0, 0, 0);
-        const ToneMapper mapper(panorama, offset, setup.adaptation);
+        const ToneMapper mapper(statistics, panorama.size() / 3, offset, setup.adaptation);
         Print("avgLogLum = %f\nhdrgain = %f\n", mapper.GetAverageLogLuminance(), mapper.GetGain());
-        hdrPixels = Expose(mapper, panorama);
-        TAV_TRY(GetScaledImage<float>(panorama, 3, cameraPixels));
+        faces->hdr = Expose(mapper, panorama);
+        TAV_TRY(GetScaledImage<float>(panorama, 3, faces->camera));
     }
 
     const fs::path setupFolder = targetFolder / setup.folderName;
-    const auto writeFace = [&](size_t face) {
-        TAV_TRY(WriteFaceOfPanorama(cameraPixels, 3, format.width, setupFolder, face, Layer::Camera));
-        return WriteFaceOfPanorama(hdrPixels, 4, format.width, setupFolder, face, Layer::Hdr);
-    };
-    TAV_TRY(ParallelTry(FaceCount, writeFace));
+    writes.Add(FaceCount, 2, [faces, width = format.width, setupFolder](size_t face, size_t step) {
+        return step == 0 ? WriteFaceOfPanorama(faces->camera, 3, width, setupFolder, face, Layer::Camera)
+                         : WriteFaceOfPanorama(faces->hdr, 4, width, setupFolder, face, Layer::Hdr);
+    });
     faceSizes.emplace(Layer::Camera, format.width);
     faceSizes.emplace(Layer::Hdr, format.width);
     return TAV_SUCCESS();

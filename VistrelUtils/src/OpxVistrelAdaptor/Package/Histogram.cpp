@@ -1,5 +1,6 @@
 #include "Histogram.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace Tav::Brevo480Vistrel {
@@ -30,6 +31,17 @@ HistogramBounds Histogram::GetHistogramWidth() const
     uint64_t outside = 0;
     for (uint64_t rank = 0; rank + 1 + count / 2 < count && low <= high; ++rank)
     {
+        // Until a bound takes a step, each rank counts one value outside on either side: those ranks are skipped.
+        const uint64_t lowSteps = std::max(rank, belowLow[low]), highSteps = std::max(rank, count - upToHigh[high]);
+        if (const uint64_t still = std::min({lowSteps, highSteps, count - 1 - count / 2}) - rank; still > 0)
+        {
+            if (outside + 2 * still >= limit)
+                break;
+            outside += 2 * still;
+            rank += still - 1;
+            continue;
+        }
+
         if (belowLow[low] > rank)
             ++outside;
         else

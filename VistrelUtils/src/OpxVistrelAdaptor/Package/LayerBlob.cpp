@@ -2,6 +2,7 @@
 
 #include "Scaling.h"
 
+#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 
 #include <limits>
@@ -14,6 +15,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* Operation = "Tav::Brevo480Vistrel::Brevo480VistrelAdaptor::Impl::ReadLayerBlob";
 constexpr uintmax_t MaxBlobSize = std::numeric_limits<int32_t>::max();
+/// What one thread reads at a time.
+constexpr size_t PieceBytes = size_t{2} << 20;
+/// What a piece that is not read in place takes at a time: little enough to come from malloc's heap.
+constexpr size_t ReadBytes = size_t{64} << 10;
 
 /// The values of "bufferType". Every other one means float.
 enum BufferType : int32_t
@@ -37,6 +42,13 @@ Status ReadImage(const PackageFolder& package, const fs::path& path, const BlobF
     if constexpr (std::is_same_v<T, uint8_t>)
     {
         return blob.Read(image.GetRow(0), format.GetSampleCount());
+    }
+    else if (format.channels == 1)
+    {
+        // Each sample is scaled alone, so the face need not be held as it is stored.
+        return blob.ReadPieces(format.GetSampleCount(), [&](const void* samples, size_t first, size_t count) {
+            ScaleSingleChannel<T>({static_cast<const T*>(samples), count}, image.GetRow(0) + first);
+        });
     }
     else
     {
@@ -84,11 +96,54 @@ Status LayerBlob::Open(const PackageFolder& package, const fs::path& path, const
     return TAV_SUCCESS_IN(Operation);
 }
 
-Status LayerBlob::Read(void* samples, size_t count)
+Status LayerBlob::ForEachPiece(size_t count,
+                               const std::function<Status(size_t first, size_t count, std::ifstream& file)>& read) const
 {
-    if (!m_file.read(static_cast<char*>(samples), static_cast<std::streamsize>(count * m_sampleSize)))
+    const size_t perPiece = std::max<size_t>(PieceBytes / m_sampleSize, 1);
+    return ParallelTry((count + perPiece - 1) / perPiece, [&](size_t piece) {
+        const size_t first = piece * perPiece;
+        std::ifstream file(m_path, std::ios::binary);
+        if (!file.seekg(static_cast<std::streamoff>(first * m_sampleSize)))
+            return Refuse("");
+        return read(first, std::min(perPiece, count - first), file);
+    });
+}
+
+Status LayerBlob::ReadAt(size_t first, void* samples, size_t count) const
+{
+    std::ifstream file(m_path, std::ios::binary);
+    if (!file.seekg(static_cast<std::streamoff>(first * m_sampleSize)) ||
+        !file.read(static_cast<char*>(samples), static_cast<std::streamsize>(count * m_sampleSize)))
         return Refuse("");
     return TAV_SUCCESS_IN(Operation);
+}
+
+Status LayerBlob::Read(void* samples, size_t count) const
+{
+    return ForEachPiece(count, [&](size_t first, size_t pieceCount, std::ifstream& file) {
+        char* start = static_cast<char*>(samples) + first * m_sampleSize;
+        if (!file.read(start, static_cast<std::streamsize>(pieceCount * m_sampleSize)))
+            return Refuse("");
+        return TAV_SUCCESS_IN(Operation);
+    });
+}
+
+Status LayerBlob::ReadPieces(size_t count,
+                             const std::function<void(const void* samples, size_t first, size_t count)>& take) const
+{
+    return ForEachPiece(count, [&](size_t first, size_t pieceCount, std::ifstream& file) {
+        // A few samples at a time, which stay in the cache until they are taken.
+        const size_t perRead = std::max<size_t>(ReadBytes / m_sampleSize, 1);
+        const Samples<uint8_t> buffer(perRead * m_sampleSize);
+        for (size_t done = 0; done < pieceCount; done += perRead)
+        {
+            const size_t now = std::min(perRead, pieceCount - done);
+            if (!file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(now * m_sampleSize)))
+                return Refuse("");
+            take(buffer.data(), first + done, now);
+        }
+        return TAV_SUCCESS_IN(Operation);
+    });
 }
 
 Status LayerBlob::Refuse(const std::string& reason) const

@@ -6,6 +6,7 @@
 #include <CoreUtils/Matrix.h>
 
 #include <fstream>
+#include <functional>
 
 namespace Tav::Brevo480Vistrel {
 
@@ -39,13 +40,25 @@ public:
     /// Without a partial last one.
     size_t GetSampleCount() const { return m_sampleCount; }
 
-    /// Reads the first `count` samples.
-    Status Read(void* samples, size_t count);
+    /// Reads `count` samples from sample `first` on, with a stream of its own, so that several reads may run at once.
+    Status ReadAt(size_t first, void* samples, size_t count) const;
+
+    /// Reads the first `count` samples, in pieces at once.
+    Status Read(void* samples, size_t count) const;
+
+    /// Reads the first `count` samples in pieces at once, and gives each to `take` with the index of its first.
+    Status ReadPieces(size_t count,
+                      const std::function<void(const void* samples, size_t first, size_t count)>& take) const;
 
     /// The failure of a blob that cannot be used.
     Status Refuse(const std::string& reason) const;
 
 private:
+    /// Calls `read(first, count, file)` for pieces of the first `count` samples at once, each with a stream of its own
+    /// placed at its first sample.
+    Status ForEachPiece(size_t count,
+                        const std::function<Status(size_t first, size_t count, std::ifstream& file)>& read) const;
+
     std::filesystem::path m_path;
     std::ifstream m_file;
     size_t m_sampleSize = 0;

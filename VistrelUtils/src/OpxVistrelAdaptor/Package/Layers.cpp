@@ -1,4 +1,5 @@
 #include "AdaptorImpl.h"
+#include "HeldWrites.h"
 #include "InfraredOverlay.h"
 #include "LayerBlob.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
@@ -22,7 +23,8 @@ constexpr float InfraredWeight = 0.8f;
 class LayerConversion
 {
 public:
-    using FaceWriter = std::function<Status(const Matrix& face, int32_t faceIndex)>;
+    /// Writes one step of a face.
+    using FaceWriter = std::function<Status(const Matrix& face, int32_t faceIndex, size_t step)>;
 
     LayerConversion(const PackageFolder& package, fs::path layerFolder, const BlobFormat& format, const char* layer)
         : m_package(package), m_layerFolder(std::move(layerFolder)), m_format(format), m_layer(layer)
@@ -44,30 +46,37 @@ public:
         return TAV_SUCCESS();
     }
 
-    /// Writes the faces before the first that cannot be read, and tells of that one in `readStatus`. The layer is
-    /// listed in `faceSizes` only when it is complete.
-    Status ConvertFaces(const FaceWriter& write, Status& readStatus, LayerFaceSizes& faceSizes) const
+    /// Reads all faces at once, and hands those before the first that cannot be read to `writes`, each to be written
+    /// in `steps` steps; that one is told of in `readStatus`, and the faces read are kept in `kept` when it is given.
+    /// The layer is listed in `faceSizes` only when it is complete.
+    void ConvertFaces(HeldWrites& writes, size_t steps, FaceWriter write, Status& readStatus, LayerFaceSizes& faceSizes,
+                      std::vector<Matrix>* kept = nullptr) const
     {
-        // All faces are read at once, and then written at once; the lines of each are held back until its turn.
+        // The lines of each face are held back until its turn.
         struct Face
         {
             Matrix image;
             Status status;
             std::string lines;
         };
-        std::vector<Face> faces(FaceCount);
-        ParallelFor(faces.size(), [&](size_t index) {
-            const PrintDiversion diversion(faces[index].lines);
-            faces[index].status = ReadFace(static_cast<int32_t>(index), faces[index].image);
+        const auto faces = std::make_shared<std::vector<Face>>(FaceCount);
+        ParallelFor(faces->size(), [&](size_t index) {
+            const PrintDiversion diversion((*faces)[index].lines);
+            (*faces)[index].status = ReadFace(static_cast<int32_t>(index), (*faces)[index].image);
         });
 
-        const auto unread = std::ranges::find_if(faces, [](const Face& face) { return !face.status.IsOk(); });
-        TAV_TRY(ParallelTry(unread - faces.begin(), [&](size_t index) {
-            Print("%s", faces[index].lines.c_str());
-            return write(faces[index].image, static_cast<int32_t>(index));
-        }));
+        const auto unread = std::ranges::find_if(*faces, [](const Face& face) { return !face.status.IsOk(); });
+        const auto readCount = static_cast<size_t>(unread - faces->begin());
+        for (size_t index = 0; kept && index < readCount; ++index)
+            (*kept)[index] = (*faces)[index].image;
+        writes.Add(readCount, steps, [faces, write = std::move(write)](size_t index, size_t step) {
+            const Face& face = (*faces)[index];
+            if (step == 0)
+                Print("%s", face.lines.c_str());
+            return write(face.image, static_cast<int32_t>(index), step);
+        });
 
-        if (unread == faces.end())
+        if (unread == faces->end())
         {
             faceSizes.emplace(m_layer, m_format.width);
         }
@@ -76,17 +85,15 @@ public:
             Print("%s", unread->lines.c_str());
             readStatus = unread->status;
         }
-        return TAV_SUCCESS();
     }
 
     /// The same for a layer that the setup can do without: one that cannot be read is only reported.
-    Status ConvertOptionalFaces(const char* title, const FaceWriter& write, LayerFaceSizes& faceSizes) const
+    void ConvertOptionalFaces(const char* title, HeldWrites& writes, FaceWriter write, LayerFaceSizes& faceSizes) const
     {
         Status readStatus;
-        TAV_TRY(ConvertFaces(write, readStatus, faceSizes));
+        ConvertFaces(writes, 1, std::move(write), readStatus, faceSizes);
         if (!readStatus.IsOk())
             Print("Failed to read %s layer\n%s\n", title, readStatus.GetMessage());
-        return TAV_SUCCESS();
     }
 
 private:
@@ -103,11 +110,13 @@ private:
     std::string_view m_layer;
 };
 
-Status WriteIntensityFace(const Matrix& face, const fs::path& setupFolder, int32_t faceIndex)
+/// The intensity face in its first step, and its false colours in the second.
+Status WriteIntensityFace(const Matrix& face, const fs::path& setupFolder, int32_t faceIndex, size_t step)
 {
+    if (step == 0)
+        return WriteFaceAtAllLevels(face, setupFolder, faceIndex, Layer::ScanIntensity);
     Matrix hue;
     TAV_TRY(CreateHSVImage(face, hue));
-    TAV_TRY(WriteFaceAtAllLevels(face, setupFolder, faceIndex, Layer::ScanIntensity));
     return WriteFaceAtAllLevels(hue, setupFolder, faceIndex, Layer::IntensityHue);
 }
 
@@ -131,24 +140,42 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupLayers(const Path& layersFolder
 {
     LayerFaceSizes faceSizes;
     std::vector<Matrix> intensityFaces(FaceCount);
-    for (const std::string_view layer : PackageLayer::All)
-    {
-        const auto found = layers.find(std::string(layer));
-        if (found == layers.end() || found->second.IsEmpty())
-            continue;
+    HeldWrites writes;
+    const auto readLayers = [&] {
+        for (const std::string_view layer : PackageLayer::All)
+        {
+            const auto found = layers.find(std::string(layer));
+            if (found == layers.end() || found->second.IsEmpty())
+                continue;
 
-        const fs::path layerFolder = layersFolder / layer;
-        if (layer == PackageLayer::Color && setup.isHdr)
-        {
-            Print("Processing Hdr Blob\n");
-            TAV_TRY(ProcessHdrColorSetupBlobs(layerFolder, setup, found->second, faceSizes));
+            const fs::path layerFolder = layersFolder / layer;
+            if (layer == PackageLayer::Color && setup.isHdr)
+            {
+                Print("Processing Hdr Blob\n");
+                TAV_TRY(ProcessHdrColorSetupBlobs(layerFolder, setup, found->second, faceSizes, writes));
+            }
+            else
+            {
+                Print("Processing Blob %s\n", layerFolder.c_str());
+                TAV_TRY(ProcessSetupBlobs(layerFolder, layer, intensityFaces, setup, found->second, faceSizes, writes));
+            }
         }
-        else
-        {
-            Print("Processing Blob %s\n", layerFolder.c_str());
-            TAV_TRY(ProcessSetupBlobs(layerFolder, layer, intensityFaces, setup, found->second, faceSizes));
-        }
+        return TAV_SUCCESS();
+    };
+
+    // What was read before a failure is written all the same.
+    Status read = TAV_SUCCESS();
+    try
+    {
+        read = readLayers();
     }
+    catch (...)
+    {
+        TAV_TRY(writes.Run());
+        throw;
+    }
+    TAV_TRY(writes.Run());
+    TAV_TRY(read);
 
     const fs::path setupFolder = targetFolder / setup.folderName;
     TAV_TRY(WriteCubemapLodFile(setupFolder / FileName::CubemapLod, faceSizes));
@@ -158,8 +185,8 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupLayers(const Path& layersFolder
 
 Status Brevo480VistrelAdaptor::Impl::ProcessSetupBlobs(const Path& layerFolder, std::string_view layer,
                                                        std::vector<Matrix>& intensityFaces, const SetupMetadata& setup,
-                                                       const PropertyContainer& properties,
-                                                       LayerFaceSizes& faceSizes) const
+                                                       const PropertyContainer& properties, LayerFaceSizes& faceSizes,
+                                                       HeldWrites& writes) const
 {
     const fs::path setupFolder = targetFolder / setup.folderName;
     Print("basePath=%s\nIterating over faces\n", setupFolder.c_str());
@@ -169,27 +196,29 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupBlobs(const Path& layerFolder, 
 
     if (layer == PackageLayer::Intensity)
     {
-        const auto write = [&](const Matrix& face, int32_t index) {
-            intensityFaces[index] = face;
-            return WriteIntensityFace(face, setupFolder, index);
+        const auto write = [setupFolder](const Matrix& face, int32_t index, size_t step) {
+            return WriteIntensityFace(face, setupFolder, index, step);
         };
         Status readStatus;
-        TAV_TRY(conversionTo(Layer::ScanIntensity, 1).ConvertFaces(write, readStatus, faceSizes));
+        conversionTo(Layer::ScanIntensity, 1).ConvertFaces(writes, 2, write, readStatus, faceSizes, &intensityFaces);
         return readStatus;
     }
     if (layer == PackageLayer::Color)
     {
-        const auto write = [&](const Matrix& face, int32_t index) {
+        const auto write = [setupFolder](const Matrix& face, int32_t index, size_t) {
             return WriteFaceAtAllLevels(face, setupFolder, index, Layer::Camera);
         };
-        return conversionTo(Layer::Camera, 3).ConvertOptionalFaces("Color", write, faceSizes);
+        conversionTo(Layer::Camera, 3).ConvertOptionalFaces("Color", writes, write, faceSizes);
+        return TAV_SUCCESS();
     }
     if (layer == PackageLayer::Infrared)
     {
-        const auto write = [&](const Matrix& face, int32_t index) {
+        // The intensity faces stay until the setup's writes have run.
+        const auto write = [&intensityFaces, setupFolder](const Matrix& face, int32_t index, size_t) {
             return WriteInfraredFace(face, intensityFaces[index], setupFolder, index);
         };
-        return conversionTo(Layer::DisplayIr, 3).ConvertOptionalFaces("displayir", write, faceSizes);
+        conversionTo(Layer::DisplayIr, 3).ConvertOptionalFaces("displayir", writes, write, faceSizes);
+        return TAV_SUCCESS();
     }
     return conversionTo(layer == PackageLayer::Validity ? Layer::Validity : Layer::Range, 1).CopyFaces(setupFolder);
 }

@@ -4,6 +4,7 @@
 
 #include <CoreUtils/Print.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* Operation = "Tav::Brevo480Vistrel::Brevo480VistrelAdaptor::Impl::GetScaledImage";
 constexpr double NarrowHistogramWidth = 0.66;
+constexpr size_t GatherShares = 64;
 
 template <class T>
 T ZeroIfNan(T sample)
@@ -76,19 +78,29 @@ class Channel
 {
 public:
     Channel(std::span<const T> samples, size_t index, size_t stride)
-        : m_samples(samples.data()), m_index(index), m_stride(stride), m_count(samples.size() / stride)
+        : m_samples(samples.data()), m_index(index), m_stride(stride)
     {}
 
-    /// Gives the width of the histogram, or 0 when the channel is constant.
-    float Measure()
+    /// Takes the channel's extent, and tells whether it has a histogram to measure.
+    bool SetExtent(const Extent<T>& extent)
     {
-        const auto extent = Gather<Extent<T>>([](T sample) { return sample; });
+        m_extent = extent;
         m_normalize = Normalizer<T>::For(extent);
+        return m_normalize.has_value();
+    }
+
+    bool HasHistogram() const { return m_normalize.has_value(); }
+
+    void AddToHistogram(T sample, Histogram& histogram) const { histogram.Add((*m_normalize)(ZeroIfNan(sample))); }
+
+    /// Gives the width of the histogram, or 0 when the channel is constant.
+    float SetHistogram(const Histogram& histogram)
+    {
         if (!m_normalize)
             return 0;
-        m_bounds = Gather<Histogram>(*m_normalize).GetHistogramWidth();
-        m_stretch = Normalizer<float>::For({ClampHistogram((*m_normalize)(extent.min), m_bounds),
-                                            ClampHistogram((*m_normalize)(extent.max), m_bounds)});
+        m_bounds = histogram.GetHistogramWidth();
+        m_stretch = Normalizer<float>::For({ClampHistogram((*m_normalize)(m_extent.min), m_bounds),
+                                            ClampHistogram((*m_normalize)(m_extent.max), m_bounds)});
         return m_bounds.high - m_bounds.low;
     }
 
@@ -108,17 +120,6 @@ private:
         return std::min(bounds.high, std::max(bounds.low, value));
     }
 
-    template <class Collector, class Transform>
-    Collector Gather(Transform transform) const
-    {
-        return SumOverBlocks(m_count, [&](size_t first, size_t end) {
-            Collector collector;
-            for (size_t at = first * m_stride + m_index, stop = end * m_stride; at < stop; at += m_stride)
-                collector.Add(transform(ZeroIfNan(m_samples[at])));
-            return collector;
-        });
-    }
-
     template <class ToByte>
     void Convert(size_t first, size_t end, uint8_t* __restrict output, ToByte toByte) const
     {
@@ -129,11 +130,61 @@ private:
     const T* m_samples;
     size_t m_index;
     size_t m_stride;
-    size_t m_count;
+    Extent<T> m_extent;
     std::optional<Normalizer<T>> m_normalize;
     HistogramBounds m_bounds;
     std::optional<Normalizer<float>> m_stretch;
 };
+
+/// What `N` channels collected.
+template <class Collector, size_t N>
+struct PerChannel
+{
+    std::array<Collector, N> channels{};
+
+    void operator+=(const PerChannel& other)
+    {
+        for (size_t index = 0; index < N; ++index)
+            channels[index] += other.channels[index];
+    }
+};
+
+/// Collects `N` channels from `first` on in one pass over the pixels: `add(sample, channel, collector)`.
+template <class Collector, size_t N, class T, class Add>
+void GatherChannels(std::span<const T> input, size_t first, size_t stride, const Add& add,
+                    std::vector<Collector>& collected)
+{
+    // Extents and counts come out the same however the pixels are shared, so a few large shares will do: a histogram
+    // for each small block would take megabytes.
+    const size_t pixels = input.size() / stride;
+    const size_t perShare = std::max<size_t>((pixels + GatherShares - 1) / GatherShares, 1);
+    std::vector<PerChannel<Collector, N>> shares((pixels + perShare - 1) / perShare);
+    ParallelFor(shares.size(), [&](size_t share) {
+        PerChannel<Collector, N> sum;
+        const size_t end = std::min(pixels, (share + 1) * perShare);
+        for (size_t at = share * perShare * stride + first; at < end * stride; at += stride)
+            for (size_t channel = 0; channel < N; ++channel)
+                add(input[at + channel], first + channel, sum.channels[channel]);
+        shares[share] = sum;
+    });
+    PerChannel<Collector, N> sum;
+    for (const PerChannel<Collector, N>& share : shares)
+        sum += share;
+    std::copy(sum.channels.begin(), sum.channels.end(), collected.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+/// Collects every channel, those of colour pixels in one pass.
+template <class Collector, class T, class Add>
+std::vector<Collector> GatherChannels(std::span<const T> input, size_t channelCount, const Add& add)
+{
+    std::vector<Collector> collected(channelCount);
+    if (channelCount == 3)
+        GatherChannels<Collector, 3>(input, 0, channelCount, add, collected);
+    else
+        for (size_t channel = 0; channel < channelCount; ++channel)
+            GatherChannels<Collector, 1>(input, channel, channelCount, add, collected);
+    return collected;
+}
 
 template <class Product, class T>
 void ClampAndScaleAll(std::span<const T> input, uint8_t* output)
@@ -152,7 +203,23 @@ void ScaleChannels(std::span<const T> input, size_t channelCount, uint8_t* outpu
         channels.emplace_back(input, index, channelCount);
     Print("done splitting\n");
 
-    if (!std::ranges::all_of(channels, [](Channel<T>& channel) { return channel.Measure() < NarrowHistogramWidth; }))
+    // Each pass covers all channels, though a wide histogram of one leaves the others unused.
+    const std::vector<Extent<T>> extents = GatherChannels<Extent<T>>(
+        input, channelCount, [](T sample, size_t, Extent<T>& extent) { extent.Add(ZeroIfNan(sample)); });
+    bool anyHistogram = false;
+    for (size_t index = 0; index < channelCount; ++index)
+        anyHistogram = channels[index].SetExtent(extents[index]) || anyHistogram;
+    const std::vector<Histogram> histograms =
+        anyHistogram ? GatherChannels<Histogram>(input, channelCount,
+                                                 [&](T sample, size_t channel, Histogram& histogram) {
+                                                     if (channels[channel].HasHistogram())
+                                                         channels[channel].AddToHistogram(sample, histogram);
+                                                 })
+                     : std::vector<Histogram>(channelCount);
+    bool narrow = true;
+    for (size_t index = 0; index < channelCount; ++index)
+        narrow = channels[index].SetHistogram(histograms[index]) < NarrowHistogramWidth && narrow;
+    if (!narrow)
         return ClampAndScaleAll<T>(input, output);
     ForEachBlock(input.size() / channelCount, [&](size_t first, size_t end) {
         for (const Channel<T>& channel : channels)
@@ -177,6 +244,16 @@ Status GetScaledImage(std::span<const T> input, int32_t channels, Samples<uint8_
         ScaleChannels(input, channelCount, output.data());
     return TAV_SUCCESS_IN(Operation);
 }
+
+template <class T>
+void ScaleSingleChannel(std::span<const T> input, uint8_t* output)
+{
+    std::ranges::transform(input, output, [](T sample) { return ClampAndScale<double>(sample); });
+}
+
+template void ScaleSingleChannel(std::span<const uint16_t>, uint8_t*);
+template void ScaleSingleChannel(std::span<const float>, uint8_t*);
+template void ScaleSingleChannel(std::span<const double>, uint8_t*);
 
 template Status GetScaledImage(std::span<const uint16_t>, int32_t, Samples<uint8_t>&);
 template Status GetScaledImage(std::span<const float>, int32_t, Samples<uint8_t>&);

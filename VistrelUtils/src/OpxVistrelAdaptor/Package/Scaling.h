@@ -15,4 +15,8 @@ namespace Tav::Brevo480Vistrel {
 template <class T>
 Status GetScaledImage(std::span<const T> input, int32_t channels, Samples<uint8_t>& output);
 
+/// What `GetScaledImage` makes of samples of one channel, which it scales one by one, on a part of them.
+template <class T>
+void ScaleSingleChannel(std::span<const T> input, uint8_t* output);
+
 } // namespace Tav::Brevo480Vistrel

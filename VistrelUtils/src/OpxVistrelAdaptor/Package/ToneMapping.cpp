@@ -2,6 +2,9 @@
 
 #include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "Samples.h"
+#include "SrgbCurve.h"
+
+#include <array>
 
 namespace Tav::Brevo480Vistrel {
 
@@ -17,20 +20,6 @@ constexpr float DarkestMeanWithGain = 1e-6f;
 constexpr double Key = 0.4;
 /// The share of the highest luminance that counts as white.
 constexpr double WhiteFraction = 0.8;
-
-struct Statistics
-{
-    double maxLuminance = 0;
-    double sumOfLogLuminance = 0;
-    Vector3d sumOfUprightColors = Vector3d::Zero();
-
-    void operator+=(const Statistics& other)
-    {
-        maxLuminance = std::max(maxLuminance, other.maxLuminance);
-        sumOfLogLuminance += other.sumOfLogLuminance;
-        sumOfUprightColors += other.sumOfUprightColors;
-    }
-};
 
 double Luminance(const Vector3d& color)
 {
@@ -57,25 +46,43 @@ Vector3d LinearToSrgb(const Vector3d& linear)
     return {encode(0), encode(1), encode(2)};
 }
 
+void ToneMapper::Statistics::operator+=(const Statistics& other)
+{
+    maxLuminance = std::max(maxLuminance, other.maxLuminance);
+    sumOfLogLuminance += other.sumOfLogLuminance;
+    sumOfUprightColors += other.sumOfUprightColors;
+}
+
+ToneMapper::Statistics ToneMapper::Measure(std::span<const float> pixels, size_t first, size_t pixelCount,
+                                           const Vector3d& offset)
+{
+    const size_t uprightCount = pixelCount / 6 * UprightFaceCount;
+    Statistics block;
+    for (size_t pixel = first; pixel < first + pixels.size() / 3; ++pixel)
+    {
+        const Vector3d color = ColorAt(&pixels[3 * (pixel - first)], offset, 0);
+        const double luminance = Luminance(color);
+        block.maxLuminance = std::max(block.maxLuminance, luminance);
+        block.sumOfLogLuminance += std::log(luminance + 1);
+        if (pixel < uprightCount)
+            block.sumOfUprightColors += color;
+    }
+    return block;
+}
+
 ToneMapper::ToneMapper(std::span<const float> panorama, const Vector3d& offset, const Matrix3d& adaptation)
+    : ToneMapper(SumOverBlocks(panorama.size() / 3,
+                               [&](size_t first, size_t end) {
+                                   return Measure(panorama.subspan(3 * first, 3 * (end - first)), first,
+                                                  panorama.size() / 3, offset);
+                               }),
+                 panorama.size() / 3, offset, adaptation)
+{}
+
+ToneMapper::ToneMapper(const Statistics& total, size_t pixelCount, const Vector3d& offset, const Matrix3d& adaptation)
     : m_offset(offset), m_adaptation(adaptation)
 {
-    const size_t pixelCount = panorama.size() / 3;
     const size_t uprightCount = pixelCount / 6 * UprightFaceCount;
-    const Statistics total = SumOverBlocks(pixelCount, [&](size_t first, size_t end) {
-        Statistics block;
-        for (size_t pixel = first; pixel < end; ++pixel)
-        {
-            const Vector3d color = ColorAt(&panorama[3 * pixel]);
-            const double luminance = Luminance(color);
-            block.maxLuminance = std::max(block.maxLuminance, luminance);
-            block.sumOfLogLuminance += std::log(luminance + 1);
-            if (pixel < uprightCount)
-                block.sumOfUprightColors += color;
-        }
-        return block;
-    });
-
     m_maxLuminance = total.maxLuminance;
     m_averageLogLuminance = total.sumOfLogLuminance / static_cast<double>(pixelCount);
     const double strongestMean = total.sumOfUprightColors.maxCoeff() / static_cast<double>(uprightCount);
@@ -90,19 +97,26 @@ void ToneMapper::ToneMap(std::span<float> pixels) const
     const double exposure = Key / (std::exp(m_averageLogLuminance) - 1);
     const double perWhite = 1 / (m_maxLuminance * WhiteFraction);
 
-    for (size_t at = 0; at < pixels.size(); at += 3)
+    // The display colours of a few pixels are worked out together, so that the curve's steps overlap.
+    constexpr size_t SamplesAtOnce = 3 * 256;
+    std::array<double, SamplesAtOnce> linear{};
+    for (size_t first = 0; first < pixels.size(); first += SamplesAtOnce)
     {
-        const Vector3d xyz = toXyz * ColorAt(&pixels[at]);
-        Vector3d display = Vector3d::Zero();
-        if (const double luminance = xyz[1]; luminance != 0 && xyz[0] + xyz[1] + xyz[2] != 0)
+        const size_t count = std::min(SamplesAtOnce, pixels.size() - first);
+        for (size_t at = 0; at < count; at += 3)
         {
-            // Only the luminance is compressed; scaling all three components alike keeps the chromaticity.
-            const double exposed = luminance * exposure, ofWhite = luminance * perWhite;
-            const double compressed = (ofWhite * ofWhite + exposed) / (exposed + 1);
-            display = LinearToSrgb(toSrgb * (xyz * (compressed / luminance)));
+            const Vector3d xyz = toXyz * ColorAt(&pixels[first + at]);
+            Vector3d compressed = Vector3d::Zero();
+            if (const double luminance = xyz[1]; luminance != 0 && xyz[0] + xyz[1] + xyz[2] != 0)
+            {
+                // Only the luminance is compressed; scaling all three components alike keeps the chromaticity.
+                const double exposed = luminance * exposure, ofWhite = luminance * perWhite;
+                const double compressedLuminance = (ofWhite * ofWhite + exposed) / (exposed + 1);
+                compressed = toSrgb * (xyz * (compressedLuminance / luminance));
+            }
+            std::copy_n(compressed.data(), 3, &linear[at]);
         }
-        for (int channel = 0; channel < 3; ++channel)
-            pixels[at + channel] = static_cast<float>(display[channel]);
+        LinearToSrgbFloats(std::span(linear).first(count), &pixels[first]);
     }
 }
 

@@ -21,8 +21,28 @@ Eigen::Vector3d LinearToSrgb(const Eigen::Vector3d& linear);
 class ToneMapper
 {
 public:
+    /// What the pixels of a part of a panorama add to its measure. The parts are added up in order.
+    struct Statistics
+    {
+        double maxLuminance = 0;
+        double sumOfLogLuminance = 0;
+        Eigen::Vector3d sumOfUprightColors = Eigen::Vector3d::Zero();
+
+        void operator+=(const Statistics& other);
+    };
+
+    /// Measures the `pixels` of a panorama of `pixelCount` pixels, of which the first is pixel `first`: a block of
+    /// `BlockSize` pixels that starts at a multiple of it, or the last one, so that the sum does not depend on how the
+    /// panorama was read.
+    static Statistics Measure(std::span<const float> pixels, size_t first, size_t pixelCount,
+                              const Eigen::Vector3d& offset);
+
     /// Measures `panorama`: six faces of one size, the four upright ones first. `offset` is added to every pixel.
     ToneMapper(std::span<const float> panorama, const Eigen::Vector3d& offset, const Eigen::Matrix3d& adaptation);
+
+    /// The same from the sum of what `Measure` gave for every block of the panorama.
+    ToneMapper(const Statistics& total, size_t pixelCount, const Eigen::Vector3d& offset,
+               const Eigen::Matrix3d& adaptation);
 
     /// The mean of ln(1 + luminance).
     double GetAverageLogLuminance() const { return m_averageLogLuminance; }
@@ -36,13 +56,15 @@ public:
     void ToneMap(std::span<float> pixels) const;
 
 private:
+    Eigen::Vector3d ColorAt(const float* pixel) const { return ColorAt(pixel, m_offset, m_maxLuminance); }
+
     /// While the panorama is being measured, the highest luminance is still 0.
-    Eigen::Vector3d ColorAt(const float* pixel) const
+    static Eigen::Vector3d ColorAt(const float* pixel, const Eigen::Vector3d& offset, double maxLuminance)
     {
-        const auto finite = [this](float sample) {
-            return std::isfinite(sample) ? sample : sample > 0 ? m_maxLuminance : 0.0;
+        const auto finite = [maxLuminance](float sample) {
+            return std::isfinite(sample) ? sample : sample > 0 ? maxLuminance : 0.0;
         };
-        return {finite(pixel[0]) + m_offset[0], finite(pixel[1]) + m_offset[1], finite(pixel[2]) + m_offset[2]};
+        return {finite(pixel[0]) + offset[0], finite(pixel[1]) + offset[1], finite(pixel[2]) + offset[2]};
     }
 
     Eigen::Vector3d m_offset;

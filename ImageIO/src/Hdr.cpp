@@ -4,6 +4,7 @@
 #include "OpenCV/Radiance.h"
 #include "PixelWork.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tav::ImageIO {
@@ -17,6 +18,17 @@ void Pack(const float* samples, uint64_t count, uint8_t* pixels)
 {
     for (; count > 0; --count, samples += 3, pixels += sizeof(HdrPixel))
         std::memcpy(pixels, HdrPackPixel(samples[0], samples[1], samples[2]).data(), sizeof(HdrPixel));
+}
+
+/// What unpacking a stored pixel and packing its values again gives, red and blue exchanged. A pixel whose largest
+/// mantissa is above 128 and whose exponent is not near the bottom of the range keeps its mantissas and exponent, as
+/// a check of every such pixel found; the others take the long way.
+HdrPixel Repacked(const HdrPixel& rgbe)
+{
+    if (std::max({rgbe[0], rgbe[1], rgbe[2]}) > 128 && rgbe[3] >= 32)
+        return {rgbe[2], rgbe[1], rgbe[0], rgbe[3]};
+    const auto [blue, green, red] = Radiance::ToBgr(rgbe);
+    return HdrPackPixel(blue, green, red);
 }
 
 } // namespace
@@ -58,16 +70,14 @@ Status HdrFloatToBGRE(std::span<const float> source, std::span<uint8_t> target)
 Status HdrFileToBGRE(const DataAccessHandle& source, Matrix& target)
 {
     Array bytes;
-    if (!source.IsValid() || !ReadBytes(*source.Get(), {0, source->GetSize()}, bytes) ||
-        !Radiance::ReadRgbe(BytesOf(bytes), target))
+    if (!source.IsValid() ||
+        (!Radiance::ReadPlainRgbe(*source.Get(), target) &&
+         (!ReadBytes(*source.Get(), {0, source->GetSize()}, bytes) || !Radiance::ReadRgbe(BytesOf(bytes), target))))
         return TAV_FAILURE("Source is not a Radiance picture");
 
     ForEachRow(target, [&](uint64_t row) {
         for (HdrPixel& pixel : std::span(target.GetRow<HdrPixel>(row), target.GetNumCols()))
-        {
-            const auto [blue, green, red] = Radiance::ToBgr(pixel);
-            pixel = HdrPackPixel(blue, green, red);
-        }
+            pixel = Repacked(pixel);
     });
     return TAV_SUCCESS();
 }

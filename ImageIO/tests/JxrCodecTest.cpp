@@ -5,7 +5,9 @@
 #include <Support/CapturedOutput.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <tuple>
 
 namespace Tav::ImageIO {
 namespace {
@@ -159,6 +161,39 @@ TEST(JxrEncoder, RefusesPixelsThatAreNotWhatTheirLabelSays)
     for (const auto& [type, pixelType] : cases)
         EXPECT_FAILS_WITH(JxrEncoder().Encode({}, Labelled(Filled(type, 16, 16), pixelType), out, 0),
                           "Jxr: Failed to encode.");
+}
+
+TEST(JxrEncoder, GivesBlueFirstPixelsTheBytesOfTheirRedFirstTwins)
+{
+    // The blue-first rows reach jxrlib in bands; these heights end a band short, at its edge, and inside the first.
+    const std::tuple<int32_t, int32_t, int32_t> cases[] = {
+        {Bgre, Rgbe, Kind::U8}, {Bgr, Rgb, Kind::F32}, {Bgra, Rgba, Kind::F32}};
+    for (const auto& [blueFirst, redFirst, kind] : cases)
+    {
+        for (const uint64_t rows : {150, 128, 20})
+        {
+            SCOPED_TRACE(testing::Message() << "layout " << blueFirst << ", kind " << kind << ", rows " << rows);
+            const Matrix image = MakePicture(70, rows, blueFirst, kind);
+            const uint64_t sampleBytes = image.GetTypeSpec().GetKindByteSize();
+            std::mt19937 random(1);
+            for (uint64_t at = 0; at < image.GetSizeInBytes(); at += sampleBytes)
+                image.GetRow(0)[at] ^= random() % 8;
+
+            Matrix twin;
+            ASSERT_OK(twin.SetCapacity(image.GetTypeSpec(), rows, 70));
+            const uint64_t pixelBytes = image.GetTypeSpec().GetByteSize();
+            for (uint64_t row = 0; row < rows; ++row)
+            {
+                for (uint64_t at = 0; at < 70 * pixelBytes; at += pixelBytes)
+                {
+                    uint8_t* to = twin.GetRow(row) + at;
+                    std::memcpy(to, image.GetRow(row) + at, pixelBytes);
+                    std::swap_ranges(to, to + sampleBytes, to + 2 * sampleBytes);
+                }
+            }
+            EXPECT_TRUE(Bare(Jxr(Labelled(image, blueFirst))) == Bare(Jxr(Labelled(twin, redFirst))));
+        }
+    }
 }
 
 TEST(JxrEncoder, SaysHowManyRowsOfAnOversizedImageItKeeps)

@@ -10,10 +10,13 @@ ImpCubeMapReader::ImpCubeMapReader(LoadingTexts texts)
 bool ImpCubeMapReader::Read(const std::string& folder, int n)
 {
     for (int face = 0; face < CubeMapFaceCount; ++face)
-    {
-        PrintLine("Reading Cube face %d", face);
-        if (!m_faces[face].Read(folder, face, n))
+        if (!ReadFace(folder, face, n))
             return false;
-    }
     return true;
+}
+
+bool ImpCubeMapReader::ReadFace(const std::string& folder, int face, int n)
+{
+    PrintLine("Reading Cube face %d", face);
+    return m_faces[face].Read(folder, face, n);
 }

@@ -19,6 +19,10 @@ namespace {
 constexpr U8 PlanarAlpha = 2;
 constexpr float DotsPerInch = 96;
 
+/// Blue-first pixels reach jxrlib this many rows at a time, red and blue exchanged, so that no copy of the whole image
+/// is made. A multiple of jxrlib's 16 rows of macroblocks, as every band but the last must be.
+constexpr uint32_t BandRows = 64;
+
 /// Floats are coded on a logarithmic scale, on which a 0 beside a depth is an enormous step: without the finest band,
 /// the pixels around it can be off by metres. Integer pixels go without that band, as they always have.
 SUBBAND BandsFor(const PKPixelInfo& format)
@@ -40,10 +44,24 @@ uint64_t LimitHeight(uint64_t width, uint64_t height)
     return reduced;
 }
 
+/// Copies `count` pixels of three or four samples, exchanging the first and the third.
+template <class Sample>
+void CopySwapped(const Sample* from, Sample* to, uint64_t count, uint64_t channels)
+{
+    for (; count > 0; --count, from += channels, to += channels)
+    {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        if (channels == 4)
+            to[3] = from[3];
+    }
+}
+
 /// What one encode needs of jxrlib; plain data, as jxrlib's work on it may be left without unwinding.
 struct EncodeWork
 {
-    const void* pixels;
+    const uint8_t* pixels;
     uint32_t rowBytes;
     int32_t width;
     int32_t height;
@@ -52,6 +70,10 @@ struct EncodeWork
     CWMIStrCodecParam parameters;
     float quality;
     WMPStream* stream;
+    uint8_t* band = nullptr; ///< when set, rows reach jxrlib through it, red and blue exchanged
+    uint32_t bandRowBytes = 0;
+    uint32_t sampleBytes = 0;
+    uint32_t channels = 0;
     bool encoded = false;
 
     void operator()()
@@ -66,18 +88,51 @@ struct EncodeWork
             encoded = !Failed(encoder->SetPixelFormat(encoder, format)) &&
                       !Failed(encoder->SetSize(encoder, width, height)) &&
                       !Failed(encoder->SetResolution(encoder, DotsPerInch, DotsPerInch)) &&
-                      !Failed(encoder->WritePixels(encoder, static_cast<U32>(height),
-                                                   const_cast<U8*>(static_cast<const U8*>(pixels)), rowBytes));
+                      (band ? WriteBands(*encoder)
+                            : !Failed(encoder->WritePixels(encoder, static_cast<U32>(height), const_cast<U8*>(pixels),
+                                                           rowBytes)));
         }
         encoder->Release(&encoder);
     }
+
+    bool WriteBands(PKImageEncode& encoder) const
+    {
+        if (Failed(encoder.WritePixelsBandedBegin(&encoder, nullptr)))
+            return false;
+        for (uint32_t first = 0; first < static_cast<uint32_t>(height); first += BandRows)
+        {
+            const uint32_t rows = std::min(BandRows, static_cast<uint32_t>(height) - first);
+            for (uint32_t row = 0; row < rows; ++row)
+            {
+                const uint8_t* from = pixels + uint64_t{first + row} * rowBytes;
+                uint8_t* to = band + uint64_t{row} * bandRowBytes;
+                if (sampleBytes == sizeof(float))
+                    CopySwapped(reinterpret_cast<const float*>(from), reinterpret_cast<float*>(to),
+                                static_cast<uint64_t>(width), channels);
+                else
+                    CopySwapped(from, to, static_cast<uint64_t>(width), channels);
+            }
+            const bool last = first + rows == static_cast<uint32_t>(height);
+            if (Failed(encoder.WritePixelsBanded(&encoder, rows, band, bandRowBytes, last)))
+                return false;
+        }
+        return !Failed(encoder.WritePixelsBandedEnd(&encoder));
+    }
 };
 
-bool EncodePixels(const Matrix& image, const PKPixelFormatGUID& format, float& quality, const DataAccessHandle& target)
+/// `swapped` when the image has blue first but its format red first.
+bool EncodePixels(const Matrix& image, bool swapped, const PKPixelFormatGUID& format, float& quality,
+                  const DataAccessHandle& target)
 {
     const uint64_t width = image.GetNumCols();
     const uint64_t height = LimitHeight(width, image.GetNumRows());
     if (height == 0 || image.GetNumRowBytes() > std::numeric_limits<U32>::max())
+        return false;
+
+    Matrix band;
+    if (swapped && !band.SetCapacity(image.GetTypeSpec(), std::min<uint64_t>(BandRows, height), width).IsOk())
+        return false;
+    if (band.GetNumRowBytes() > std::numeric_limits<U32>::max())
         return false;
 
     DataAccessStream stream(target);
@@ -89,7 +144,11 @@ bool EncodePixels(const Matrix& image, const PKPixelFormatGUID& format, float& q
                     .info = LookUp(format),
                     .parameters = {},
                     .quality = quality,
-                    .stream = &stream};
+                    .stream = &stream,
+                    .band = band.GetRow(0),
+                    .bandRowBytes = static_cast<U32>(band.GetNumRowBytes()),
+                    .sampleBytes = static_cast<uint32_t>(image.GetTypeSpec().GetKindByteSize()),
+                    .channels = image.GetNumChannels()};
     CWMIStrCodecParam& parameters = work.parameters;
     parameters.uiDefaultQPIndexAlpha = 1;
     parameters.cfColorFormat = YUV_444;
@@ -131,8 +190,11 @@ Status JxrEncoder::Encode(const PropertyContainer& options, const Matrix& image,
         type.GetKindByteSize() > sizeof(float) || (IsSharedExponent(pixelType) && type != TypeInfo::Of<uint8_t>(4)))
         return TAV_FAILURE(Failure);
 
+    // A planar alpha would need the whole image again at the end, so those pixels are exchanged in a copy of it.
+    const bool swapped = IsStoredSwapped(type.GetKind(), pixelType);
+    const bool banded = swapped && !(LookUp(format).grBit & PK_pixfmtHasAlpha);
     Matrix pixels = image;
-    if (IsStoredSwapped(type.GetKind(), pixelType))
+    if (swapped && !banded)
     {
         pixels.Realign(0, false);
         if (pixels.GetRow(0) == image.GetRow(0)) // There was no memory for a copy.
@@ -142,7 +204,7 @@ Status JxrEncoder::Encode(const PropertyContainer& options, const Matrix& image,
 
     DataAccessHandle encoded;
     encoded.Attach(std::make_unique<MemoryDataAccess>());
-    if (!EncodePixels(pixels, format, m_quality, encoded))
+    if (!EncodePixels(pixels, banded, format, m_quality, encoded))
         return TAV_FAILURE(Failure);
 
     // All of the stream counts: a planar alpha follows the image plane.

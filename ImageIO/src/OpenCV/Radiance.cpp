@@ -73,13 +73,18 @@ bool TakeRuns(Bytes& rest, int64_t cols, size_t channel, HdrPixel* out)
     return cols == 0;
 }
 
+/// From the first row that is not marked as run-length coded, all pixels are plain.
+bool IsPlainFrom(Bytes rest, int64_t cols)
+{
+    return cols < 8 || cols > 0x7FFF || rest.size() < 4 || rest[0] != 2 || rest[1] != 2 || rest[2] >= 128;
+}
+
 /// Without `out` it only checks that the pixels are all there.
 bool TakePixels(Bytes rest, int64_t rows, int64_t cols, HdrPixel* out)
 {
     for (; rows > 0; --rows, out += out ? cols : 0)
     {
-        // From the first row that is not marked as run-length coded, all pixels are plain.
-        if (cols < 8 || cols > 0x7FFF || rest.size() < 4 || rest[0] != 2 || rest[1] != 2 || rest[2] >= 128)
+        if (IsPlainFrom(rest, cols))
         {
             const size_t size = rows * cols * sizeof(HdrPixel);
             if (out && size <= rest.size())
@@ -135,6 +140,28 @@ bool ReadRgbe(Bytes bytes, Matrix& out)
     return IsComplete(bytes) && TakeHeader(bytes, rows, cols) &&
            out.SetCapacity(TypeInfo::Of<uint8_t>(4), rows, cols).IsOk() &&
            TakePixels(bytes, rows, cols, out.GetRow<HdrPixel>(0));
+}
+
+bool ReadPlainRgbe(IfcDataAccess& source, Matrix& out)
+{
+    // Beyond this, a header is left to the long way.
+    constexpr uint64_t HeaderRoom = 64 << 10;
+    Array start;
+    if (!ReadBytes(source, {0, std::min(source.GetSize(), HeaderRoom)}, start))
+        return false;
+
+    const Bytes head = BytesOf(start);
+    Bytes rest = head;
+    int64_t rows = 0, cols = 0;
+    if (!TakeHeader(rest, rows, cols) || rest.size() < 4 || !IsPlainFrom(rest, cols))
+        return false;
+    const uint64_t offset = head.size() - rest.size(), size = rows * cols * sizeof(HdrPixel);
+    if (source.GetSize() - offset < size)
+        return false;
+
+    out = {};
+    return out.SetCapacity(TypeInfo::Of<uint8_t>(4), rows, cols).IsOk() &&
+           source.Read(offset, size, out.GetRow(0)) == size;
 }
 
 bool WriteSharedExponentImage(const Matrix& image, int32_t pixelType, Array& out, uint64_t reserve)

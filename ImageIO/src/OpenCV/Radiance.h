@@ -2,6 +2,8 @@
 
 #include "ImageIO/Hdr.h"
 
+#include <CoreUtils/IfcDataAccess.h>
+
 #include <span>
 
 /// The Radiance HDR format, as far as OpenCV's codec for it needs help.
@@ -15,6 +17,10 @@ bool IsComplete(std::span<const uint8_t> bytes);
 /// The pixels of a whole picture, as they are stored. OpenCV reads this format only from a file, so that a full disk
 /// would look like a damaged picture.
 bool ReadRgbe(std::span<const uint8_t> bytes, Matrix& out);
+
+/// `ReadRgbe` of a whole picture whose pixels are all plain, straight from `source` into `out`, without a copy of the
+/// file. False for any other picture, which `ReadRgbe` is left to read.
+bool ReadPlainRgbe(IfcDataAccess& source, Matrix& out);
 
 /// The values that OpenCV gives for a stored pixel. Unlike `HdrUnpackPixel`, it adds no half to the mantissas.
 inline std::array<float, 3> ToBgr(const HdrPixel& rgbe)

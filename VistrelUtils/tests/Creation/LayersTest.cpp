@@ -152,6 +152,38 @@ TEST_F(Layers, AFaceOutsideTheFolderCannotBeOpenedAndEndsOnlyItsSetup)
     }
 }
 
+TEST_F(Layers, EndWithTheFirstThatFailsAndSayNothingOfThoseAfterIt)
+{
+    // All are decoded and encoded at once, but what is stored and printed is what storing them in turn gives.
+    WritePictures("A/", ".jpg", "jpg");
+    WritePictures("A/hdr_", ".hdr", "hdr", Kind::F32);
+    const std::string hdr = Level("ox:hdr", "hdr_", ".hdr"), intensity = Level("ox:scanintensity", "", ".jpg");
+    const std::string unreadable = Element("ox:ir", Faces("", ".jpg"), "level='0' resolution='x'");
+    const auto pack = [&](const std::string& levels) {
+        AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".jpg") + levels + unreadable});
+        return Pack();
+    };
+    const auto failedToWrite = [&](const std::string& layer) {
+        return "Failed to write " + layer + " layer for setup " + (root / "A").string() + ": ";
+    };
+
+    ASSERT_OK(pack(Level("ox:hdr", "none_", ".hdr") + Level("ox:scanintensity", "none_", ".jpg")));
+    EXPECT_THAT(printed, HasSubstr("Failed to decode image for layer hdr\n" + failedToWrite("hdr")));
+    EXPECT_THAT(printed, Not(HasSubstr("scanintensity")));
+    EXPECT_FALSE(ReadLayer(setups[0], "camera").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "hdr").IsEmpty());
+
+    ASSERT_OK(pack(hdr + Level("ox:scanintensity", "none_", ".jpg")));
+    EXPECT_THAT(printed, Not(HasSubstr("layer hdr")));
+    EXPECT_THAT(printed,
+                HasSubstr("Failed to decode image for layer scanintensity\n" + failedToWrite("scanintensity")));
+    EXPECT_FALSE(ReadLayer(setups[0], "hdr").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "scanintensity").IsEmpty());
+    EXPECT_FALSE(ReachedTheMarkups());
+
+    EXPECT_THROW(pack(hdr + intensity).IgnoreFailure(), std::exception);
+}
+
 TEST_F(Layers, AFaceThatClaimsMorePixelsThanItHoldsIsNotDecoded)
 {
     AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".jpg")});
@@ -260,6 +292,48 @@ TEST_F(Layers, AnImpossibleMaskWidthFailsTheDepthStep)
     }
 }
 
+TEST_F(Layers, ADamagedPointFileEndsTheDepthWithTheLinesOfTheFacesUpToIt)
+{
+    // The six are read at once, but what is printed is what reading them in turn prints.
+    AddScannedSetup(16);
+    const std::string damaged = (root / "A/Pnt_2_1024.DAT").string();
+    fs::resize_file(damaged, fs::file_size(damaged) - 20);
+    ASSERT_OK(Pack());
+
+    std::string expected;
+    for (const int face : {0, 1})
+    {
+        const std::string path = (root / "A" / PointFileName(face)).string();
+        expected += "Reading Cube face " + std::to_string(face) + "\nReading header " + path + "\nReading Range bits " +
+                    path + "\nReading Delta bits " + path + "\n";
+    }
+    EXPECT_THAT(printed, HasSubstr(expected + "Reading Cube face 2\nReading header " + damaged + "\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("Reading Cube face 3")));
+    EXPECT_THAT(printed, HasSubstr("Failed to write depth cubemap for setup " + (root / "A").string() + ": \n"));
+    EXPECT_TRUE(ReadLayer(setups[0], "scandepth").IsEmpty());
+}
+
+TEST_F(Layers, ALayerThatFailsLeavesTheDepthUnsaid)
+{
+    // The depth is made beside the image layers, but neither printed nor stored when one of those ends the setup.
+    const std::string files = Faces("Img_", ".JPG") + Faces("Pnt_", "_1024.DAT", "ox:Depth");
+    AddSetup("A",
+             {.name = "A",
+              .levels = Element("ox:Cube", files, "level='0' resolution='32'") + Level("ox:hdr", "none_", ".hdr")});
+    WritePictures("A/Img_", ".JPG", "jpg");
+    WriteSampleScan(root / "A", scan);
+    WriteFaces("A/Img_", "_1024.PNG", [&](int) { return Encode(MakePicture(16, 16), "png"); });
+    ASSERT_OK(Pack());
+
+    EXPECT_THAT(printed, HasSubstr("Failed to write hdr layer for setup "));
+    for (const char* line : {"check setup has dat file", "Writng Dat files", "Setup folder", "Reading Cube face",
+                             "copy depth and mask images", "Write Cubemaps"})
+        EXPECT_THAT(printed, Not(HasSubstr(line)));
+    EXPECT_FALSE(ReadLayer(setups[0], "camera").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "scandepth").IsEmpty());
+    EXPECT_TRUE(ReadLayer(setups[0], "depthmask").IsEmpty());
+}
+
 TEST_F(Layers, ALargePointFaceIsReadOnlyFromFilesOfSomeSize)
 {
     AddScannedSetup(16);
@@ -321,6 +395,41 @@ TEST_F(Layers, APackageGetsItsDepthFromRangeFilesOfAnySize)
         EXPECT_NEAR(ranges.GetRow<float>(1)[1], face == 5 ? 0 : 10 + face, 0.05);
         EXPECT_EQ(mask.GetFace(CubeFaceOfFile[face]).GetRow(1)[1], face == 4 ? 0 : 7 + face);
     }
+}
+
+TEST_F(Layers, APackageGetsEachRowOfLargerFacesFromItsPlaceInTheFiles)
+{
+    // Faces are filled in bands of rows; these span several, and one validity file ends within the second.
+    constexpr int Width = 150;
+    AddPackageSetup();
+    WriteFaces("A/range_", "_150.rng", [](int face) {
+        std::vector<float> ranges(Width * Width);
+        for (int pixel = 0; pixel < Width * Width; ++pixel)
+            ranges[pixel] = 1.0f + face + pixel / Width;
+        return std::string(reinterpret_cast<const char*>(ranges.data()), ranges.size() * sizeof(float));
+    });
+    WriteFaces("A/validity_", "_150.vld", [](int face) {
+        std::string valid;
+        for (int pixel = 0; pixel < Width * Width; ++pixel)
+            valid += static_cast<char>(1 + face + pixel / Width % 200);
+        return face == 1 ? valid.substr(0, 100 * Width + 7) : valid;
+    });
+    ASSERT_OK(Pack());
+
+    const Cubemap depth = ReadLayer(setups[0], "scandepth"), mask = ReadLayer(setups[0], "depthmask");
+    ASSERT_EQ(depth.GetFaceSize(), uint64_t{Width});
+    for (int face = 0; face < 6; ++face)
+    {
+        for (const int row : {0, 63, 64, 100, 149})
+        {
+            SCOPED_TRACE(testing::Message() << "face " << face << ", row " << row);
+            const uint8_t valid = face == 1 && row >= 100 ? 0 : 1 + face + row % 200;
+            EXPECT_EQ(mask.GetFace(CubeFaceOfFile[face]).GetRow(row)[10], valid);
+            EXPECT_EQ(mask.GetFace(CubeFaceOfFile[face]).GetRow(row)[Width - 1], valid);
+            EXPECT_NEAR(depth.GetFace(CubeFaceOfFile[face]).GetRow<float>(row)[10], 1 + face + row, 0.05);
+        }
+    }
+    EXPECT_EQ(mask.GetFace(CubeFaceOfFile[1]).GetRow(100)[6], 2 + 100);
 }
 
 TEST_F(Layers, APackageWithoutRangeFilesHasNoDepth)

@@ -17,6 +17,10 @@ public:
     /// Reads the point files numbered `n` in `folder`, which ends with a separator. Stops at the first that fails.
     bool Read(const std::string& folder, int n);
 
+    /// Reads one face as `Read` does, with the lines that it prints for that face. Different faces may be read on
+    /// several threads at once.
+    bool ReadFace(const std::string& folder, int face, int n);
+
     bool GetPoint(int face, double u, double v, Pnt3Dbl& point) const
     {
         return m_faces[face].GetPoint(u, v, point, true);

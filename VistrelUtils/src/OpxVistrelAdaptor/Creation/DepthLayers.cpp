@@ -1,11 +1,10 @@
 #include "OpxVistrelAdaptor/Creation/DepthLayers.h"
 
-#include "OpxVistrelAdaptor/Creation/SetupFolder.h"
-
 #include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <ImageIO/CubemapWriter.h>
+#include <cubeprobe/DivertedLines.h>
 #include <cubeprobe/ImpCubeMapReader.h>
 
 #include <algorithm>
@@ -28,39 +27,76 @@ constexpr uint64_t HarmlessWidth = 2048;
 /// zeros would have some kilobytes stand for gigabytes.
 constexpr uint64_t MaxPixelsPerPointFileByte = 16;
 
-/// Gives the pixels row after row, all 0.
+/// Rows of a face that one task fills.
+constexpr uint64_t BandRows = 64;
+
+/// Storage for a face whose pixels are not yet set.
 template <class T>
-std::span<T> MakeFace(uint64_t width, Matrix& face)
+void MakeFace(uint64_t width, Matrix& face)
 {
     if (!face.SetCapacity(TypeInfo::Of<T>(), width, width).IsOk())
         throw std::bad_alloc();
-    std::fill_n(face.GetRow<T>(0), width * width, T{});
-    return {face.GetRow<T>(0), width * width};
 }
 
-Status WriteFaces(const FileFaces& faces, const char* imageType, const DataAccessHandle& target)
+/// The pixels of rows `first` to `end`, all 0.
+template <class T>
+std::span<T> ClearedRows(const Matrix& face, uint64_t first, uint64_t end)
+{
+    const std::span<T> rows(face.GetRow<T>(first), (end - first) * face.GetNumCols());
+    std::fill(rows.begin(), rows.end(), T{});
+    return rows;
+}
+
+PropertyContainer OptionsFor(const char* imageType)
 {
     PropertyContainer options;
     options.Set(ImageIO::Option::ImageType, imageType);
-    return ImageIO::CubemapWriter::Write(options, AssembleCubemap(faces), target);
+    return options;
 }
 
-/// Has `fill(face, depth, mask)` set the pixels that see anything, in parallel, and stores the faces.
-Status WriteDepthLayers(const ProjHier::Setup& setup, uint64_t width,
-                        const std::function<void(int32_t, std::span<float>, std::span<uint8_t>)>& fill)
+/// What sets the pixels of a face that see anything, in rows `first` to `end`, given as spans of those rows.
+using FillRows = std::function<void(int32_t face, uint64_t first, uint64_t end, std::span<float>, std::span<uint8_t>)>;
+
+/// Has `fill` set the faces in bands of rows, all in parallel, and encodes them.
+Status MakeLayers(uint64_t width, const FillRows& fill, PreparedDepth& prepared)
 {
     Print("copy depth and mask images\n");
     FileFaces depth, mask;
-    ParallelFor(FaceCount, [&](size_t face) {
-        fill(static_cast<int32_t>(face), MakeFace<float>(width, depth[face]), MakeFace<uint8_t>(width, mask[face]));
+    for (int32_t face = 0; face < FaceCount; ++face)
+    {
+        MakeFace<float>(width, depth[face]);
+        MakeFace<uint8_t>(width, mask[face]);
+    }
+    const uint64_t bands = (width + BandRows - 1) / BandRows;
+    ParallelFor(FaceCount * bands, [&](size_t task) {
+        const auto face = static_cast<int32_t>(task / bands);
+        const uint64_t first = task % bands * BandRows, end = std::min(first + BandRows, width);
+        fill(face, first, end, ClearedRows<float>(depth[face], first, end),
+             ClearedRows<uint8_t>(mask[face], first, end));
     });
 
-    DataAccessHandle depthTarget, maskTarget;
-    TAV_TRY(setup.GetPanoAccessHandle(Layer::ScanDepth, depthTarget, "wb"));
-    TAV_TRY(setup.GetPanoAccessHandle(Layer::DepthMask, maskTarget, "wb"));
-    Print("Write Cubemaps\n");
-    TAV_TRY(WriteFaces(mask, ImageIO::ImageType::Png, maskTarget));
-    return WriteFaces(depth, ImageIO::ImageType::Jxr, depthTarget);
+    prepared.hasLayers = true;
+    ParallelFor(2, [&](size_t layer) {
+        if (layer == 0)
+            prepared.mask.Encode(OptionsFor(ImageIO::ImageType::Png), std::move(mask));
+        else
+            prepared.depth.Encode(OptionsFor(ImageIO::ImageType::Jxr), std::move(depth));
+    });
+    return TAV_SUCCESS();
+}
+
+/// Runs `make` with what it prints and throws kept for the layers' storing.
+void Make(PreparedDepth& prepared, const std::function<Status()>& make)
+{
+    try
+    {
+        const PrintDiversion diversion(prepared.made);
+        prepared.making = make();
+    }
+    catch (...)
+    {
+        prepared.thrown = std::current_exception();
+    }
 }
 
 /// `maxPixels` is how many pixels a face has data for.
@@ -116,6 +152,25 @@ Status CheckPointFiles(const InputFolder& folder, uint64_t maxPixels)
     return TAV_SUCCESS();
 }
 
+/// Inflates the six point files at once, and prints what reading them one after the other does: the lines of each
+/// face up to the first that fails.
+bool ReadPointFiles(const std::string& folder, ImpCubeMapReader& points)
+{
+    std::array<std::string, FaceCount> lines;
+    std::array<bool, FaceCount> read{};
+    ParallelFor(FaceCount, [&](size_t face) {
+        const DivertedLines diversion(lines[face]);
+        read[face] = points.ReadFace(folder, static_cast<int>(face), PointFileSize);
+    });
+    for (size_t face = 0; face < FaceCount; ++face)
+    {
+        Print("%s", lines[face].c_str());
+        if (!read[face])
+            return false;
+    }
+    return true;
+}
+
 /// Depth first. Empty when there is none.
 fs::path FindRangeFile(const InputFolder& folder)
 {
@@ -139,71 +194,100 @@ int32_t SizeInName(const fs::path& rangeFile)
     return size;
 }
 
-/// As many whole samples as the file has.
+/// As many whole samples as the file has from sample `first` on.
 template <class T>
-void ReadSamples(const DataAccessHandle& file, std::span<T> samples)
+void ReadSamples(const DataAccessHandle& file, uint64_t first, std::span<T> samples)
 {
     static_assert(std::endian::native == std::endian::little);
-    if (file.IsValid())
-        file->Read(0, std::min(samples.size(), file->GetSize() / sizeof(T)) * sizeof(T), samples.data());
+    if (!file.IsValid())
+        return;
+    const uint64_t there = file->GetSize() / sizeof(T);
+    if (there > first)
+        file->Read(first * sizeof(T), std::min<uint64_t>(samples.size(), there - first) * sizeof(T), samples.data());
 }
 
 } // namespace
 
-Status WritDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
+void MakeDepthFromPoints(const InputFolder& folder, PreparedDepth& prepared)
 {
-    const std::string pointFolder = AnnounceFolder(folder);
-    const std::string maskName = GetMaskFileName(0);
-    Print("filename is %s\n", (folder / maskName).c_str());
-    const DataAccessHandle maskFile = folder.Open(maskName);
-    if (!maskFile.IsValid())
-        return TAV_FAILURE("");
+    Make(prepared, [&] {
+        const std::string pointFolder = AnnounceFolder(folder);
+        const std::string maskName = GetMaskFileName(0);
+        Print("filename is %s\n", (folder / maskName).c_str());
+        const DataAccessHandle maskFile = folder.Open(maskName);
+        if (!maskFile.IsValid())
+            return TAV_FAILURE("");
 
-    const uint32_t claimedWidth = ReadPngWidth(maskFile);
-    const auto width = static_cast<int>(claimedWidth);
-    Print("width = %d\n", width);
-    const uint64_t maxPixels = MaxPixelsOfPointFiles(folder);
-    TAV_TRY(CheckWidth(claimedWidth, maxPixels, folder / maskName));
-    TAV_TRY(CheckPointFiles(folder, maxPixels));
+        const uint32_t claimedWidth = ReadPngWidth(maskFile);
+        const auto width = static_cast<int>(claimedWidth);
+        Print("width = %d\n", width);
+        const uint64_t maxPixels = MaxPixelsOfPointFiles(folder);
+        TAV_TRY(CheckWidth(claimedWidth, maxPixels, folder / maskName));
+        TAV_TRY(CheckPointFiles(folder, maxPixels));
 
-    ImpCubeMapReader points;
-    TAV_TRY(
-        ThrowIfOutOfMemory([&] { return points.Read(pointFolder, PointFileSize) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
+        ImpCubeMapReader points;
+        TAV_TRY(
+            ThrowIfOutOfMemory([&] { return ReadPointFiles(pointFolder, points) ? TAV_SUCCESS() : TAV_FAILURE(""); }));
 
-    return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
-        size_t pixel = 0;
-        for (int row = 0; row < width; ++row)
-        {
-            for (int column = 0; column < width; ++column, ++pixel)
+        const FillRows fill = [&](int32_t face, uint64_t first, uint64_t end, std::span<float> depth,
+                                  std::span<uint8_t> mask) {
+            size_t pixel = 0;
+            for (auto row = static_cast<int>(first); row < static_cast<int>(end); ++row)
             {
-                if (Pnt3Dbl p; points.HasPoint(face, column, row) && points.GetPoint(face, column, row, p))
+                for (int column = 0; column < width; ++column, ++pixel)
                 {
-                    depth[pixel] = static_cast<float>(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
-                    mask[pixel] = 1;
+                    if (Pnt3Dbl p; points.HasPoint(face, column, row) && points.GetPoint(face, column, row, p))
+                    {
+                        depth[pixel] = static_cast<float>(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
+                        mask[pixel] = 1;
+                    }
                 }
             }
-        }
+        };
+        return MakeLayers(width, fill, prepared);
     });
 }
 
-Status CopyDepthCubemap(const InputFolder& folder, const ProjHier::Setup& setup)
+void MakeDepthFromRanges(const InputFolder& folder, PreparedDepth& prepared)
 {
-    AnnounceFolder(folder);
-    const fs::path rangeFile = FindRangeFile(folder);
-    if (rangeFile.empty())
-    {
-        Print("Brevo data range / depth files missing\n");
-        return TAV_SUCCESS();
-    }
+    Make(prepared, [&] {
+        AnnounceFolder(folder);
+        const fs::path rangeFile = FindRangeFile(folder);
+        if (rangeFile.empty())
+        {
+            Print("Brevo data range / depth files missing\n");
+            return TAV_SUCCESS();
+        }
 
-    const uint64_t count = fs::file_size(rangeFile) / sizeof(float);
-    const auto width = static_cast<uint64_t>(std::sqrt(count));
-    TAV_TRY(CheckWidth(width, count, rangeFile));
-    const int32_t size = SizeInName(rangeFile);
-    return WriteDepthLayers(setup, width, [&](int32_t face, std::span<float> depth, std::span<uint8_t> mask) {
-        ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Range)), depth);
-        ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Validity)), mask);
+        const uint64_t count = fs::file_size(rangeFile) / sizeof(float);
+        const auto width = static_cast<uint64_t>(std::sqrt(count));
+        TAV_TRY(CheckWidth(width, count, rangeFile));
+        const int32_t size = SizeInName(rangeFile);
+        const FillRows fill = [&](int32_t face, uint64_t first, uint64_t, std::span<float> depth,
+                                  std::span<uint8_t> mask) {
+            ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Range)), first * width, depth);
+            ReadSamples(folder.Open(GetFaceFileName(face, size, Layer::Validity)), first * width, mask);
+        };
+        return MakeLayers(width, fill, prepared);
     });
+}
+
+Status StoreDepth(const PreparedDepth& prepared, const ProjHier::Setup& setup)
+{
+    Print("%s", prepared.made.c_str());
+    if (prepared.thrown)
+        std::rethrow_exception(prepared.thrown);
+    TAV_TRY(prepared.making);
+    if (!prepared.hasLayers)
+        return TAV_SUCCESS();
+
+    DataAccessHandle depthTarget, maskTarget;
+    TAV_TRY(setup.GetPanoAccessHandle(Layer::ScanDepth, depthTarget, "wb"));
+    TAV_TRY(setup.GetPanoAccessHandle(Layer::DepthMask, maskTarget, "wb"));
+    Print("Write Cubemaps\n");
+    const PropertyContainer metadata = AssembleCubemap({}).GetMetadata(); // That of any cube map so assembled.
+    TAV_TRY(prepared.mask.Store(metadata, maskTarget));
+    return prepared.depth.Store(metadata, depthTarget);
 }
 
 } // namespace Tav::OpxVistrel

@@ -6,10 +6,10 @@
 
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
-#include <ImageIO/CubemapWriter.h>
 #include <ImageIO/Hdr.h>
 
 #include <sstream>
+#include <utility>
 
 namespace Tav::OpxVistrel {
 namespace {
@@ -39,29 +39,16 @@ Status DecodeCubeFace(const InputFolder& folder, const std::string& fileName, Ma
     return TAV_SUCCESS();
 }
 
-/// Nothing when the layer is not listed. A face that cannot be decoded stays empty.
-std::optional<FileFaces> GetCubeFacesForLayer(const std::string& elementName, const std::string& layer,
-                                              const SetupFolder& folder)
+/// The options that each face is encoded with.
+PropertyContainer EncodingOptions(const std::string& layer, const FileFaces& faces)
 {
-    const std::vector<ObXmlNodePtr> levels = folder.levelList->getChildren(elementName);
-    if (levels.empty())
-        return std::nullopt;
-
-    std::array<std::string, FaceCount> fileNames;
-    for (const ObXmlNodePtr& level : levels)
-    {
-        LeadingNumber<int32_t>(level->getAttribute(CubemapLodXml::Resolution)); // Only checked.
-        if (IsFullSizeLevel(level))
-            for (int32_t face = 0; face < FaceCount; ++face)
-                fileNames[face] = level->getChildText(CubemapLodXml::FaceElement(face));
-    }
-
-    FileFaces faces;
-    ParallelFor(FaceCount, [&](size_t face) {
-        if (!DecodeCubeFace(folder.files, fileNames[face], faces[face]).IsOk())
-            Print("Failed to decode image for layer %s\n", layer.c_str());
-    });
-    return faces;
+    PropertyContainer options = faces[CubeSideToFaceFile[0]].GetMetadata();
+    for (const auto& [name, imageType] : LayerImageTypes)
+        if (name == layer)
+            options.Set(Option::ImageType, imageType);
+    if (layer == Layer::Hdr)
+        options.Set(Option::PixelType, PixelType::Bgre);
+    return options;
 }
 
 void AddColourMatrix(const ObXmlNodePtr& hdrMeta, PropertyContainer& metadata)
@@ -89,14 +76,84 @@ void AddTemperatures(const ObXmlNodePtr& irMeta, PropertyContainer& metadata)
 
 } // namespace
 
-Status WriteCubemapForLayer(const std::string& elementName, const std::string& layer, const SetupFolder& folder,
-                            const ProjHier::Setup& setup)
+PreparedLayer ListCubemapForLayer(const std::string& elementName, const SetupFolder& folder)
+{
+    PreparedLayer prepared;
+    try
+    {
+        const std::vector<ObXmlNodePtr> levels = folder.levelList->getChildren(elementName);
+        if (levels.empty())
+            return prepared;
+
+        std::array<std::string, FaceCount>& fileNames = prepared.fileNames.emplace();
+        for (const ObXmlNodePtr& level : levels)
+        {
+            LeadingNumber<int32_t>(level->getAttribute(CubemapLodXml::Resolution)); // Only checked.
+            if (IsFullSizeLevel(level))
+                for (int32_t face = 0; face < FaceCount; ++face)
+                    fileNames[face] = level->getChildText(CubemapLodXml::FaceElement(face));
+        }
+    }
+    catch (...)
+    {
+        prepared.thrownListing = std::current_exception();
+    }
+    return prepared;
+}
+
+void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, PreparedLayer& prepared)
+{
+    if (!prepared.fileNames || prepared.thrownListing)
+        return;
+    try
+    {
+        const PrintDiversion diversion(prepared.decoded);
+        ParallelFor(FaceCount, [&](size_t face) {
+            if (!DecodeCubeFace(files, (*prepared.fileNames)[face], prepared.pixels[face]).IsOk())
+                Print("Failed to decode image for layer %s\n", layer.c_str());
+        });
+    }
+    catch (...)
+    {
+        prepared.thrownDecoding = std::current_exception();
+        prepared.pixels = {};
+    }
+}
+
+void BeginEncodingForLayer(const std::string& layer, PreparedLayer& prepared)
+{
+    if (prepared.thrownDecoding || !prepared.fileNames)
+        return;
+    try
+    {
+        const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
+        prepared.encoded.Begin(options, std::exchange(prepared.pixels, {}));
+    }
+    catch (...)
+    {
+        prepared.encoded.Fail(std::current_exception());
+    }
+    prepared.pixels = {};
+}
+
+void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
+{
+    BeginEncodingForLayer(layer, prepared);
+    ParallelFor(FaceCount, [&](size_t face) { prepared.encoded.EncodeFace(face); });
+    prepared.encoded.Finish();
+}
+
+Status StoreCubemapForLayer(const std::string& elementName, const std::string& layer, const SetupFolder& folder,
+                            const PreparedLayer& prepared, const ProjHier::Setup& setup)
 {
     if (elementName.empty() || layer.empty())
         return TAV_FAILURE("Empty xmlElement name or pano layer name");
-
-    const std::optional<FileFaces> faces = GetCubeFacesForLayer(elementName, layer, folder);
-    if (!faces)
+    if (prepared.thrownListing)
+        std::rethrow_exception(prepared.thrownListing);
+    Print("%s", prepared.decoded.c_str());
+    if (prepared.thrownDecoding)
+        std::rethrow_exception(prepared.thrownDecoding);
+    if (!prepared.fileNames)
     {
         Print("missing layer %s\n", layer.c_str());
         return TAV_SUCCESS();
@@ -105,23 +162,18 @@ Status WriteCubemapForLayer(const std::string& elementName, const std::string& l
     DataAccessHandle target;
     TAV_TRY(setup.GetPanoAccessHandle(layer, target, "wb"));
 
-    Cubemap cube = AssembleCubemap(*faces);
-    PropertyContainer options = (*faces)[CubeSideToFaceFile[0]].GetMetadata();
-    for (const auto& [name, imageType] : LayerImageTypes)
-        if (name == layer)
-            options.Set(Option::ImageType, imageType);
-
+    // The metadata that an assembled cube map starts with.
+    Cubemap cube = AssembleCubemap({});
     PropertyContainer metadata = cube.GetMetadata();
     if (layer == Layer::Hdr)
     {
-        options.Set(Option::PixelType, PixelType::Bgre);
         AddColourMatrix(folder.meta->getChild(CubemapMetaXml::HdrMeta), metadata);
         metadata.Set(Option::PixelType, PixelType::Bgre);
     }
     else if (layer == Layer::Ir)
         AddTemperatures(folder.meta->getChild(CubemapMetaXml::IrMeta), metadata);
     cube.SetMetadata(std::move(metadata));
-    return CubemapWriter::Write(options, cube, target);
+    return prepared.encoded.Store(cube.GetMetadata(), target);
 }
 
 } // namespace Tav::OpxVistrel

@@ -1,10 +1,9 @@
 #include "OpxVistrelAdaptor/Creation/SetupPacker.h"
 
-#include "OpxVistrelAdaptor/Creation/DepthLayers.h"
-#include "OpxVistrelAdaptor/Creation/ImageLayers.h"
 #include "OpxVistrelAdaptor/Creation/Numbers.h"
 #include "OpxVistrelAdaptor/Creation/Operation.h"
 #include "OpxVistrelAdaptor/Creation/PointResources.h"
+#include "OpxVistrelAdaptor/Creation/PreparedSetup.h"
 #include "OpxVistrelAdaptor/Creation/SetupMarkups.h"
 #include "OpxVistrelAdaptor/Creation/SetupMetadata.h"
 #include "OpxVistrelAdaptor/Folder/CubemapMetaXml.h"
@@ -17,8 +16,6 @@ namespace {
 using namespace VistrelAdaptorUtils;
 using ProjHier::Setup;
 namespace Xml = CubemapMetaXml;
-
-constexpr std::array PackedLayers{Layer::Camera, Layer::Hdr, Layer::ScanIntensity, Layer::Ir, Layer::DisplayIr};
 
 /// For either of a setup's two documents.
 constexpr const char* NotLoaded = "Failed to open Cubemap meta file";
@@ -33,11 +30,15 @@ Status RequireChild(const ObXmlNode& parent, const char* name, const std::filesy
 }
 
 /// False when the rest of the setup is to be skipped.
-bool WritePointsAndDepth(const SetupFolder& folder, const Setup& setup)
+bool StorePointsAndDepth(const SetupFolder& folder, const Setup& setup, const PreparedSetup& prepared)
 {
     const char* path = folder.files.Path().c_str();
+    Print("%s", prepared.checkedPointFiles.c_str());
+    if (prepared.thrownChecking)
+        std::rethrow_exception(prepared.thrownChecking);
+
     Status depth;
-    if (SetupHasAllDatFiles(folder))
+    if (prepared.hasAllPointFiles)
     {
         Print("Writng Dat files\n");
         if (const Status written = WriteDatFilesForSetup(folder, setup); !written.IsOk())
@@ -49,10 +50,10 @@ bool WritePointsAndDepth(const SetupFolder& folder, const Setup& setup)
         if (!WriteMaskFilesForSetup(folder, setup).IsOk())
             return false;
         Print("Writng Depth info\n");
-        depth = WritDepthCubemap(folder.files, setup);
+        depth = StoreDepth(prepared.depth, setup);
     }
-    else if (folder.meta->getChildText(Xml::IsBrevo) == "true")
-        depth = CopyDepthCubemap(folder.files, setup);
+    else if (prepared.isPackage)
+        depth = StoreDepth(prepared.depth, setup);
 
     if (!depth.IsOk())
         Print("Failed to write depth cubemap for setup %s: %s\n", path, depth.GetMessage());
@@ -83,7 +84,9 @@ Status SetupPacker::Pack(const InputFolder& files)
         return TAV_FAILURE_IN(CreationOperation, NotLoaded);
     TAV_TRY(RequireChild(*lod, CubemapLodXml::LevelList, files / FileName::CubemapLod, folder.levelList));
 
-    if (!WriteImageLayers(folder, setup) || !WritePointsAndDepth(folder, setup))
+    PreparedSetup prepared;
+    PrepareSetup(folder, prepared);
+    if (!StoreImageLayers(folder, setup, prepared) || !StorePointsAndDepth(folder, setup, prepared))
         return TAV_SUCCESS();
     return WriteMarkups(files, setup);
 }
@@ -134,11 +137,14 @@ Status SetupPacker::CreateSetup(const SetupFolder& folder, Setup& setup)
     return TAV_SUCCESS();
 }
 
-bool SetupPacker::WriteImageLayers(const SetupFolder& folder, const Setup& setup)
+bool SetupPacker::StoreImageLayers(const SetupFolder& folder, const Setup& setup, PreparedSetup& prepared)
 {
-    for (const char* layer : PackedLayers)
+    for (size_t index = 0; index < PackedLayers.size(); ++index)
     {
-        const Status written = WriteCubemapForLayer(CubemapLodXml::LayerElement(layer), layer, folder, setup);
+        const char* layer = PackedLayers[index];
+        const Status written =
+            StoreCubemapForLayer(CubemapLodXml::LayerElement(layer), layer, folder, prepared.layers[index], setup);
+        prepared.layers[index] = {}; // Its bytes are in the project now.
         if (!written.IsOk())
         {
             Print("Failed to write %s layer for setup %s: %s\n", layer, folder.files.Path().c_str(),

@@ -10,7 +10,9 @@
 
 namespace Tav::OpxVistrel {
 
-/// Turns setup folders into the setups of a new project, one after the other.
+struct PreparedSetup;
+
+/// Turns setup folders into the setups of a new project, one after the other, each with its pixel work done at once.
 class SetupPacker
 {
 public:
@@ -29,7 +31,7 @@ private:
     Status CreateSetup(const SetupFolder& folder, ProjHier::Setup& setup);
 
     /// False when the rest of the setup is to be skipped.
-    bool WriteImageLayers(const SetupFolder& folder, const ProjHier::Setup& setup);
+    bool StoreImageLayers(const SetupFolder& folder, const ProjHier::Setup& setup, PreparedSetup& prepared);
 
     Status WriteMarkups(const InputFolder& folder, const ProjHier::Setup& setup);
 

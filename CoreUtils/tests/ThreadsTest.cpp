@@ -67,7 +67,7 @@ TEST(Parallel, ALoopInsideALoopsTaskIsSharedWithTheTeam)
     const int threads = omp_get_max_threads();
     if (threads < 4)
         GTEST_SKIP() << "needs four threads";
-    EXPECT_GT(MostNestedTasksAtOnce(2, 64, threads), 2);
+    EXPECT_GT(MostNestedTasksAtOnce(2, 256, threads), 2);
 }
 
 TEST(Parallel, TheOutermostLoopsLimitHoldsForTheLoopsInside)

@@ -1,6 +1,9 @@
 #include "OpxVistrelAdaptor/Package/ToneMapping.h"
+#include "OpxVistrelAdaptor/Package/SrgbCurve.h"
 
 #include <gmock/gmock.h>
+
+#include <utility>
 
 namespace Tav::Brevo480Vistrel {
 namespace {
@@ -22,8 +25,11 @@ std::vector<float> ToneMapped(std::vector<float> pixels, const Vector3d& offset,
 
 TEST(ToneMapping, EncodesSrgb)
 {
-    EXPECT_TRUE(LinearToSrgb({0.0031308, 0.5, 1}).isApprox(Vector3d(0.040449936, 0.7353569830524495, 1)));
-    EXPECT_EQ(LinearToSrgb({2, -0.5, 0}), Vector3d(1, 0, 0));
+    // The curve's values at its knee and half way, and its clamp.
+    EXPECT_FLOAT_EQ(LinearToSrgbFloat(0.0031308), 0.040449936f);
+    EXPECT_FLOAT_EQ(LinearToSrgbFloat(0.5), 0.7353569830524495f);
+    for (const auto& [linear, encoded] : {std::pair{1.0, 1.0f}, {2.0, 1.0f}, {-0.5, 0.0f}, {0.0, 0.0f}})
+        EXPECT_EQ(LinearToSrgbFloat(linear), encoded) << linear;
     EXPECT_TRUE((SrgbToXyzMatrix() * XyzToSrgbMatrix()).isIdentity(1e-6));
 }
 

@@ -1,6 +1,5 @@
 #include "ToneMapping.h"
 
-#include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "Samples.h"
 #include "SrgbCurve.h"
 
@@ -38,12 +37,6 @@ Matrix3d XyzToSrgbMatrix()
 {
     return Matrix3d{
         {3.2404542, -1.5371385, -0.4985314}, {-0.969266, 1.8760108, 0.041556}, {0.0556434, -0.2040259, 1.0572252}};
-}
-
-Vector3d LinearToSrgb(const Vector3d& linear)
-{
-    const auto encode = [&](int channel) { return VistrelAdaptorUtils::LinearToSrgb(linear[channel]); };
-    return {encode(0), encode(1), encode(2)};
 }
 
 void ToneMapper::Statistics::operator+=(const Statistics& other)

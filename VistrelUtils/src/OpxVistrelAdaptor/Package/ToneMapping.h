@@ -11,9 +11,6 @@ namespace Tav::Brevo480Vistrel {
 Eigen::Matrix3d SrgbToXyzMatrix();
 Eigen::Matrix3d XyzToSrgbMatrix();
 
-/// The sRGB transfer curve on each component, clamped to 0 to 1.
-Eigen::Vector3d LinearToSrgb(const Eigen::Vector3d& linear);
-
 /// Exposes a panorama of linear colour in two ways: scaled but still linear, and tone-mapped for a plain display.
 ///
 /// Pixels are red, green and blue floats. A sample that is not finite counts as 0, except that one of positive

@@ -249,6 +249,11 @@ void StartThreads()
     Team::Get();
 }
 
+size_t ThreadLimit()
+{
+    return currentLoop ? currentLoop->root->threads : static_cast<size_t>(std::max(omp_get_max_threads(), 1));
+}
+
 void ParallelFor(size_t count, const std::function<void(size_t)>& task)
 {
     std::vector<Outcome> outcomes(count);

@@ -1,8 +1,12 @@
 #include "Helpers.h"
 #include "Jxr/JxrDecoder.h"
 #include "Jxr/JxrEncoder.h"
+#include "Jxr/Sandbox.h"
 
+#include <CoreUtils/Parallel.h>
 #include <Support/CapturedOutput.h>
+
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -21,9 +25,9 @@ std::string Jxr(const Matrix& image, PropertyContainer options = {})
 }
 
 /// The picture with some grain, without which every quantiser would give much the same.
-Matrix Grainy(int32_t pixelType, int32_t kind = Kind::U8)
+Matrix Grainy(int32_t pixelType, int32_t kind = Kind::U8, uint64_t cols = 70, uint64_t rows = 45)
 {
-    const Matrix image = MakePicture(70, 45, pixelType, kind);
+    const Matrix image = MakePicture(cols, rows, pixelType, kind);
     std::mt19937 random(1);
     for (uint64_t at = 0; at < image.GetSizeInBytes(); at += image.GetTypeSpec().GetKindByteSize())
         image.GetRow(0)[at] ^= random() % 8;
@@ -67,6 +71,56 @@ TEST_F(JxrTools, DecodeOurFilesToTheSamePixels)
     EXPECT_LT(DistanceFromPicture(
                   Decoded(Run("JxrDecApp", "in.jxr", Jxr(Labelled(MakePicture(32, 32, Bgre), Bgre)), "out.hdr"))),
               0.05f);
+}
+
+TEST(JxrSandbox, SplitsOnlyLargeImagesAndNoMoreThanTheThreadsAllow)
+{
+    const std::tuple<uint64_t, uint64_t, size_t, size_t> cases[] = {
+        {2048, 2048, 15, 2}, {2048, 2048, 1, 1}, {1024, 1024, 15, 1}, {300, 8000, 15, 1}, {1931, 1100, 2, 2}};
+    for (const auto& [rows, cols, threads, count] : cases)
+    {
+        const std::vector<DecodeBand> bands = SplitIntoBands(rows, cols, threads);
+        ASSERT_EQ(bands.size(), count) << rows << " x " << cols << " with " << threads << " threads";
+        uint64_t next = 0;
+        for (const DecodeBand& band : bands)
+        {
+            EXPECT_EQ(band.top, next);
+            EXPECT_EQ(band.top % 16, 0u);
+            EXPECT_GT(band.rows, 0u);
+            next = band.top + band.rows;
+        }
+        EXPECT_EQ(next, rows);
+    }
+    // The band below reads the data of the one above as well, and gets fewer rows to make up for it.
+    const std::vector<DecodeBand> halves = SplitIntoBands(2048, 2048, 15);
+    EXPECT_GT(halves[0].rows, halves[1].rows + 400);
+}
+
+TEST_F(JxrTools, DecodeLargeImagesInBandsToThePixelsOfOneWholeDecode)
+{
+    // Two bands with two threads, one with one; the rows end inside a macroblock.
+    constexpr uint64_t Cols = 1100, Rows = 1931;
+    const int threads = omp_get_max_threads();
+    const auto decodedWith = [](int threadCount, const std::string& jxr) {
+        omp_set_num_threads(threadCount);
+        return PixelsOf(Decoded(jxr));
+    };
+    ASSERT_EQ(SplitIntoBands(Rows, Cols, 2).size(), 2u);
+
+    // Overlap filters of each level, the frequency order, tiles and planar alpha, lossy, from jxrlib's own encoder;
+    // floats and shared exponents, as HDR colour comes, from ours.
+    const Matrix colour = Grainy(Bgr, Kind::U8, Cols, Rows), withAlpha = Grainy(Bgra, Kind::U8, Cols, Rows);
+    const std::pair<std::string, std::string> cases[] = {
+        {"-l 0", EncodeBitmap(colour, "-c 0 -q 0.6 -l 0")},
+        {"-l 1", EncodeBitmap(colour, "-c 0 -q 0.6 -l 1")},
+        {"-l 2 -f", EncodeBitmap(colour, "-c 0 -q 0.6 -l 2 -f")},
+        {"-l 2 -U 2 3", EncodeBitmap(colour, "-c 0 -q 0.6 -l 2 -U 2 3")},
+        {"alpha", EncodeBitmap(withAlpha, "-c 22 -a 2 -q 0.6")},
+        {"floats", Jxr(Grainy(Rgb, Kind::F32, Cols, Rows))},
+        {"shared exponents", Jxr(Grainy(Bgre, Kind::U8, Cols, Rows), Tree(Option::Quality, 0.8f))}};
+    for (const auto& [name, jxr] : cases)
+        EXPECT_TRUE(decodedWith(2, jxr) == decodedWith(1, jxr)) << name;
+    omp_set_num_threads(threads);
 }
 
 TEST_F(JxrTools, WriteLosslessFilesThatWeReadExactly)

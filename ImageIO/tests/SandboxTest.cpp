@@ -174,6 +174,7 @@ LimitedRun RunLimitedHelper(const std::string& encoded, uint64_t rows, uint64_t 
     request.pixelBytes = pixelBytes;
     request.rows = rows;
     request.cols = cols;
+    request.bandRows = rows;
     int requests[2], answers[2];
     EXPECT_EQ(pipe2(requests, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(answers, O_CLOEXEC), 0);

@@ -21,6 +21,11 @@ void StartThreads();
 /// calling thread's errno is ENOMEM afterwards.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task);
 
+/// How many threads may work at once on the loops of this thread's tree: the outermost loop's limit within a loop's
+/// task, or what a loop started here would have. Work that runs outside the team, such as helper processes, keeps
+/// to it as well.
+size_t ThreadLimit();
+
 /// `ParallelFor` for tasks that can fail. Gives the failure of the lowest index.
 Status ParallelTry(size_t count, const std::function<Status(size_t)>& task);
 

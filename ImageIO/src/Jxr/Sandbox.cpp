@@ -2,6 +2,7 @@
 
 #include <CoreUtils/CheckedMath.h>
 #include <CoreUtils/JobFailure.h>
+#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <CoreUtils/ThisBinary.h>
 
@@ -19,9 +20,11 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Sandbox.h"
 
@@ -218,32 +221,6 @@ struct Outcome
     }
 };
 
-/// Reads what the helper writes until it closes the pipe, writes more than an answer, or runs out of time.
-/// True when it closed the pipe, which it does only by ending.
-bool ReadAnswer(int pipe, Clock::time_point deadline, Outcome& outcome)
-{
-    while (outcome.size < outcome.bytes.size())
-    {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd readable{.fd = pipe, .events = POLLIN, .revents = 0};
-        const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(std::min<int64_t>(left, INT32_MAX))) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-        {
-            outcome.timedOut = ready == 0;
-            return false;
-        }
-        const ssize_t read = ::read(pipe, outcome.bytes.data() + outcome.size, outcome.bytes.size() - outcome.size);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return read == 0;
-        outcome.size += static_cast<size_t>(read);
-    }
-    return false;
-}
-
 std::string WhyNotReady(const Outcome& outcome)
 {
     if (outcome.timedOut)
@@ -265,8 +242,45 @@ std::string WhyNotReady(const Outcome& outcome)
     }
 }
 
-/// Starts a helper on `request`, collects its answer and reaps it, whatever it does.
-Outcome Run(const Request& request, int encoded, int pixels)
+/// Helpers at work at once, each on its request, from their start until each is reaped. It needs no memory from the
+/// heap, so that nothing can be thrown between the start of a helper and its end, and whatever happens, none is left
+/// behind: those that have not ended when this goes are killed and reaped.
+class Helpers
+{
+public:
+    /// More helpers for one image would each read most of its data again, for little gain on a team that has other
+    /// work: two cut the wait for a large image by a third, for about a third more work.
+    static constexpr size_t Most = 2;
+
+    Helpers() = default;
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers()
+    {
+        for (size_t index = 0; index < m_count; ++index)
+            Reap(index, true);
+    }
+
+    /// Starts one more, on a request whose CPU time is that of all others.
+    void Start(const Request& request, int encoded, int pixels);
+
+    /// Collects what they write until each has closed its pipe, written more than an answer, or run out of time, and
+    /// reaps them.
+    void Finish();
+
+    std::span<const Outcome> Outcomes() const { return {m_outcomes.data(), m_count}; }
+
+private:
+    void Reap(size_t index, bool kill);
+
+    std::array<Outcome, Most> m_outcomes{};
+    std::array<pid_t, Most> m_helpers{};
+    std::array<OwnedDescriptor, Most> m_answers;
+    size_t m_count = 0;
+    Clock::time_point m_deadline{};
+};
+
+void Helpers::Start(const Request& request, int encoded, int pixels)
 {
     auto [requestRead, requestWrite] = Pipe();
     auto [answerRead, answerWrite] = Pipe();
@@ -291,22 +305,91 @@ Outcome Run(const Request& request, int encoded, int pixels)
         CannotStart("the folder of this module is unknown");
     if (const int error = posix_spawn(&helper, path.c_str(), actions.Get(), attributes.Get(), arguments, environment))
         Fail(error);
-    requestRead = OwnedDescriptor();
-    answerWrite = OwnedDescriptor();
 
-    Outcome outcome;
-    const auto cpuTime = std::chrono::seconds(request.cpuSeconds);
-    if (!ReadAnswer(answerRead.Get(), Clock::now() + cpuTime * WallTimePerCpuTime, outcome))
-        kill(helper, SIGKILL);
+    if (m_count == 0)
+        m_deadline = Clock::now() + std::chrono::seconds(request.cpuSeconds) * WallTimePerCpuTime;
+    m_helpers[m_count] = helper;
+    m_answers[m_count] = std::move(answerRead);
+    m_outcomes[m_count] = {};
+    ++m_count;
+}
+
+void Helpers::Finish()
+{
+    std::array<pollfd, Most> listening{};
+    std::array<size_t, Most> helperOf{};
+    for (;;)
+    {
+        size_t count = 0;
+        for (size_t index = 0; index < m_count; ++index)
+            if (m_answers[index].Get() >= 0)
+            {
+                listening[count] = {.fd = m_answers[index].Get(), .events = POLLIN, .revents = 0};
+                helperOf[count++] = index;
+            }
+        if (count == 0)
+            return;
+
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+        const int ready =
+            left > 0 ? poll(listening.data(), count, static_cast<int>(std::min<int64_t>(left, INT32_MAX))) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        for (size_t at = 0; at < count; ++at)
+        {
+            const size_t index = helperOf[at];
+            Outcome& outcome = m_outcomes[index];
+            if (ready <= 0)
+            {
+                outcome.timedOut = ready == 0;
+                Reap(index, true);
+                continue;
+            }
+            if (listening[at].revents == 0)
+                continue;
+            const ssize_t read =
+                ::read(listening[at].fd, outcome.bytes.data() + outcome.size, outcome.bytes.size() - outcome.size);
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read > 0)
+                outcome.size += static_cast<size_t>(read);
+            // Only by ending does a helper close its pipe; one that says more than an answer is stopped.
+            if (read <= 0 || outcome.size == outcome.bytes.size())
+                Reap(index, read != 0);
+        }
+    }
+}
+
+void Helpers::Reap(size_t index, bool kill)
+{
+    if (m_answers[index].Get() < 0)
+        return;
+    m_answers[index] = OwnedDescriptor();
+    if (kill)
+        ::kill(m_helpers[index], SIGKILL);
     // Only this helper is waited for: the host's own children are none of our business.
-    while (waitpid(helper, &outcome.waitStatus, 0) < 0 && errno == EINTR)
+    while (waitpid(m_helpers[index], &m_outcomes[index].waitStatus, 0) < 0 && errno == EINTR)
     {}
-    // The data, or jxrlib's work on them, did not fit under the helper's limit, which is at most the host's own.
-    if (!outcome.timedOut && WIFEXITED(outcome.waitStatus) && WEXITSTATUS(outcome.waitStatus) == NoMemory)
-        throw std::bad_alloc();
-    if (!outcome.Started())
-        CannotStart(WhyNotReady(outcome));
-    return outcome;
+}
+
+/// Starts a helper on each request, at most `Helpers::Most`, collects what each said into `outcomes`, in their order,
+/// and reaps them, whatever they do.
+void Run(std::span<const Request> requests, int encoded, int pixels, std::span<Outcome> outcomes)
+{
+    Helpers helpers;
+    for (const Request& request : requests)
+        helpers.Start(request, encoded, pixels);
+    helpers.Finish();
+
+    std::copy(helpers.Outcomes().begin(), helpers.Outcomes().end(), outcomes.begin());
+    for (const Outcome& outcome : helpers.Outcomes())
+    {
+        // The data, or jxrlib's work on them, did not fit under the helper's limit, which is at most the host's own.
+        if (!outcome.timedOut && WIFEXITED(outcome.waitStatus) && WEXITSTATUS(outcome.waitStatus) == NoMemory)
+            throw std::bad_alloc();
+        if (!outcome.Started())
+            CannotStart(WhyNotReady(outcome));
+    }
 }
 
 Request MakeRequest(Task task, uint64_t encodedBytes, uint64_t pixelCount, uint64_t pixelFileBytes)
@@ -323,6 +406,32 @@ Request MakeRequest(Task task, uint64_t encodedBytes, uint64_t pixelCount, uint6
 }
 
 } // namespace
+
+std::vector<DecodeBand> SplitIntoBands(uint64_t rows, uint64_t cols, size_t threads)
+{
+    // Reading takes about this share of a decode of all rows; the rest is in proportion to the rows decoded.
+    constexpr double ReadingShare = 0.45;
+    constexpr uint64_t PixelsPerBand = uint64_t{1} << 20, LeastRows = 256, RowsPerMacroblock = 16;
+    const size_t count = std::max<uint64_t>(
+        std::min<uint64_t>({Helpers::Most, threads, rows * cols / PixelsPerBand, rows / LeastRows}), 1);
+    double total = 0, height = 1;
+    for (size_t band = 0; band < count; ++band, height *= 1 - ReadingShare)
+        total += height;
+
+    std::vector<DecodeBand> bands;
+    double above = 0;
+    height = 1;
+    for (size_t band = 0; band < count; ++band, height *= 1 - ReadingShare)
+    {
+        above += height;
+        const uint64_t top = bands.empty() ? 0 : bands.back().top + bands.back().rows;
+        const auto end = band + 1 == count ? rows
+                                           : static_cast<uint64_t>(static_cast<double>(rows) * above / total) /
+                                                 RowsPerMacroblock * RowsPerMacroblock;
+        bands.push_back({top, end - top});
+    }
+    return bands;
+}
 
 SandboxedJxr::SandboxedJxr(std::span<const uint8_t> encoded)
 {
@@ -343,7 +452,9 @@ SandboxedJxr::~SandboxedJxr()
 
 Status SandboxedJxr::Probe(JxrHeaders& headers) const
 {
-    const Outcome outcome = Run(MakeRequest(Task::Probe, m_size, 0, 0), m_file, -1);
+    const Request request = MakeRequest(Task::Probe, m_size, 0, 0);
+    Outcome outcome;
+    Run({&request, 1}, m_file, -1, {&outcome, 1});
     const std::optional<Answer> answer = outcome.GetAnswer();
     if (!answer)
         return outcome.timedOut ? TAV_FAILURE(TooSlow) : TAV_FAILURE(Damaged);
@@ -370,14 +481,28 @@ Status SandboxedJxr::Decode(unsigned reduction, const TypeInfo& type, uint64_t r
     request.pixelBytes = type.GetByteSize();
     request.rows = rows;
     request.cols = cols;
-    const Outcome outcome = Run(request, m_file, pixels.Get());
-    const std::optional<Answer> answer = outcome.GetAnswer();
-    if (!answer)
-        return outcome.timedOut ? TAV_FAILURE(TooSlow) : TAV_FAILURE(Damaged);
-    if (!answer->decoded)
-        return TAV_FAILURE(JxrDecodeFailed);
+    std::array<Request, Helpers::Most> bands{};
+    size_t count = 0;
+    for (const DecodeBand& band :
+         reduction == 0 ? SplitIntoBands(rows, cols, ThreadLimit()) : std::vector<DecodeBand>{{0, rows}})
+    {
+        bands[count] = request;
+        bands[count].top = band.top;
+        bands[count++].bandRows = band.rows;
+    }
+    std::array<Outcome, Helpers::Most> outcomes{};
+    Run(std::span(bands).first(count), m_file, pixels.Get(), outcomes);
+    // The first band that failed fails the decode, as a decode of all rows at once would have failed there.
+    for (size_t band = 0; band < count; ++band)
+    {
+        const std::optional<Answer> answer = outcomes[band].GetAnswer();
+        if (!answer)
+            return outcomes[band].timedOut ? TAV_FAILURE(TooSlow) : TAV_FAILURE(Damaged);
+        if (!answer->decoded)
+            return TAV_FAILURE(JxrDecodeFailed);
+    }
 
-    // The helper has ended, so nobody else writes to these pages now.
+    // The helpers have ended, so nobody else writes to these pages now.
     void* const data = mmap(nullptr, *bytes, PROT_READ | PROT_WRITE, MAP_SHARED, pixels.Get(), 0);
     if (data == MAP_FAILED)
         Fail(errno);

@@ -3,6 +3,7 @@
 #include <CoreUtils/Matrix.h>
 
 #include <span>
+#include <vector>
 
 #include "Jxrlib.h"
 
@@ -21,6 +22,18 @@ struct JxrHeaders
     uint64_t height = 0;
     PKPixelFormatGUID format{};
 };
+
+/// Rows of an image, which one helper decodes.
+struct DecodeBand
+{
+    uint64_t top = 0;
+    uint64_t rows = 0;
+};
+
+/// How a decode of a large image at its full size is shared among helpers at once, with `threads` at hand: in bands
+/// of rows from the top down, which take about the same time each. jxrlib reads the data of every row above a band as
+/// well, so that each band is shorter than the one above it.
+std::vector<DecodeBand> SplitIntoBands(uint64_t rows, uint64_t cols, size_t threads);
 
 /// Encoded JPEG XR data, which only a helper process decodes: one with no rights but to use memory and to answer,
 /// and with limits on its memory and time in proportion to the image. Whatever damaged data makes jxrlib do, it
@@ -42,7 +55,8 @@ public:
     Status Probe(JxrHeaders& headers) const;
 
     /// Decodes the image at 1/2^reduction of its size, which must give `rows` x `cols`, in the stored format, whose
-    /// type is `type`. `out` gets zeroed rows where jxrlib writes none, as it would from a fresh matrix.
+    /// type is `type`; a large one at its full size in bands, each by a helper of its own. `out` gets zeroed rows where
+    /// jxrlib writes none, as it would from a fresh matrix.
     Status Decode(unsigned reduction, const TypeInfo& type, uint64_t rows, uint64_t cols, Matrix& out) const;
 
 private:

@@ -129,25 +129,29 @@ bool EncodedImage::IsConsistent()
            alphaCoding.cfColorFormat == Y_ONLY;
 }
 
-bool EncodedImage::Decode(unsigned reduction, uint64_t pixelBytes, uint64_t rows, uint64_t cols, std::span<uint8_t> out)
+bool EncodedImage::Decode(unsigned reduction, uint64_t pixelBytes, uint64_t rows, uint64_t cols, uint64_t top,
+                          uint64_t bandRows, std::span<uint8_t> out)
 {
     const uint64_t rowBytes = cols * pixelBytes;
     if (reduction > 4 || cols != Reduce(GetWidth(), reduction) || rows != Reduce(GetHeight(), reduction) ||
-        rowBytes > UINT32_MAX || out.size() != rows * rowBytes)
+        rowBytes > UINT32_MAX || out.size() != rows * rowBytes || bandRows == 0 || top >= rows ||
+        bandRows > rows - top || (reduction > 0 && bandRows != rows))
         return false;
 
+    // A band is a region of interest as wide as the image; jxrlib writes its rows from the start of the buffer.
     CWMImageInfo& image = m_decoder->WMP.wmiI;
     image.cThumbnailWidth = image.cROIWidth = cols;
-    image.cThumbnailHeight = image.cROIHeight = rows;
-    image.cROILeftX = image.cROITopY = 0;
+    image.cThumbnailHeight = image.cROIHeight = bandRows;
+    image.cROILeftX = 0;
+    image.cROITopY = top;
     image.oOrientation = O_NONE;
     image.cPostProcStrength = 0;
     constexpr U8 ImageAndAlpha = 2;
     m_decoder->WMP.wmiSCP.uAlphaMode = LookUp(GetFormat()).grBit & PK_pixfmtHasAlpha ? ImageAndAlpha : 0;
 
-    const PKRect all{0, 0, static_cast<I32>(cols), static_cast<I32>(rows)};
+    const PKRect all{0, 0, static_cast<I32>(cols), static_cast<I32>(bandRows)};
     m_stream.SetPos(&m_stream, m_decoder->WMP.wmiDEMisc.uImageOffset);
-    return !Failed(m_decoder->Copy(m_decoder.get(), &all, out.data(), static_cast<U32>(rowBytes)));
+    return !Failed(m_decoder->Copy(m_decoder.get(), &all, out.data() + top * rowBytes, static_cast<U32>(rowBytes)));
 }
 
 } // namespace Tav::ImageIO::JxrHelper

@@ -44,8 +44,11 @@ public:
     bool IsConsistent();
 
     /// Decodes, once, in the stored format, at 1/2^reduction of the size, into rows of `cols` pixels of
-    /// `pixelBytes` each, packed. The size must be what the reduction gives.
-    bool Decode(unsigned reduction, uint64_t pixelBytes, uint64_t rows, uint64_t cols, std::span<uint8_t> out);
+    /// `pixelBytes` each, packed. The size must be what the reduction gives. Only the rows from `top` on, `bandRows`
+    /// of them, are decoded, into their place in `out`: jxrlib still reads the data of the rows above, but works
+    /// out the pixels of these alone.
+    bool Decode(unsigned reduction, uint64_t pixelBytes, uint64_t rows, uint64_t cols, uint64_t top, uint64_t bandRows,
+                std::span<uint8_t> out);
 
 private:
     std::span<uint8_t> m_bytes;

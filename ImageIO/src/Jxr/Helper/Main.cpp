@@ -101,7 +101,8 @@ Answer Run(const Request& request, std::span<uint8_t> encoded, std::span<uint8_t
         return answer;
     answer.consistent = image.IsConsistent();
     if (answer.consistent && request.task == Task::Decode)
-        answer.decoded = image.Decode(request.reduction, request.pixelBytes, request.rows, request.cols, pixels);
+        answer.decoded = image.Decode(request.reduction, request.pixelBytes, request.rows, request.cols, request.top,
+                                      request.bandRows, pixels);
     return answer;
 }
 

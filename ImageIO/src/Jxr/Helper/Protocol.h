@@ -20,7 +20,7 @@ enum Descriptor : int
 };
 
 /// Changes with every change of the two records below.
-inline constexpr uint32_t Magic = 0x31525858; // "XXR1"
+inline constexpr uint32_t Magic = 0x32525858; // "XXR2"
 
 /// The most pixels that a JPEG XR image may have here.
 inline constexpr uint64_t MaxPixels = uint64_t{1} << 30;
@@ -35,7 +35,7 @@ constexpr uint64_t Reduce(uint64_t length, unsigned reduction)
 enum class Task : uint32_t
 {
     Probe = 1,  ///< reads the headers
-    Decode = 2, ///< decodes the whole image into the pixel file
+    Decode = 2, ///< decodes a band of rows of the image, or all of them, into their place in the pixel file
 };
 
 struct Request
@@ -50,6 +50,8 @@ struct Request
     uint64_t pixelBytes = 0; ///< of one pixel in the stored format
     uint64_t rows = 0;       ///< of the pixel file, after the reduction
     uint64_t cols = 0;
+    uint64_t top = 0;      ///< the first row to decode
+    uint64_t bandRows = 0; ///< how many to decode from there on
 };
 
 /// Written once the helper has restricted itself: whatever goes wrong after it is the data's doing.

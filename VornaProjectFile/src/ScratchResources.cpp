@@ -1,6 +1,9 @@
 #include "ScratchResources.h"
 
+#include <CoreUtils/Parallel.h>
+
 #include <utility>
+#include <vector>
 
 namespace Tav::OpxFile {
 
@@ -43,20 +46,38 @@ Status ScratchResources::CopyTo(File& out, uint64_t& end, ResourceTable& table, 
 
     const std::lock_guard lock(m_mutex);
     ProgressUpdater updater(progress);
+    // Each resource's place follows from the sizes of those before it, so that all can be copied at once. A file is
+    // opened only while it is measured and while it is copied: a project may have thousands.
+    struct Copy
+    {
+        uint64_t fileNumber;
+        Extent* extent;
+    };
+    std::vector<Copy> copies;
+    copies.reserve(m_fileNumbers.size());
     for (const auto& [key, fileNumber] : m_fileNumbers)
     {
-        if (updater.IsCancelled())
-            return TAV_FAILURE("User cancelled.");
-
         File in;
         TAV_TRY(in.Open(PathOf(fileNumber)));
         Extent& extent = table[key] = {end, in.GetInitialSize()};
-        TAV_TRY(ChecksumOf(in, 0, extent.Size, extent.Checksum, [&](ByteSpan piece) {
-            return out.Write(std::exchange(end, end + piece.size()), piece.size(), piece.data());
-        }));
-        updater.Advance(1.0 / static_cast<double>(m_fileNumbers.size()));
+        copies.push_back({fileNumber, &extent});
+        end += extent.Size;
     }
-    return TAV_SUCCESS();
+
+    const double share = 1.0 / static_cast<double>(copies.size());
+    return ParallelTry(copies.size(), [&](size_t index) {
+        if (updater.IsCancelled())
+            return TAV_FAILURE("User cancelled.");
+        File in;
+        TAV_TRY(in.Open(PathOf(copies[index].fileNumber)));
+        Extent& extent = *copies[index].extent;
+        uint64_t at = extent.Offset;
+        TAV_TRY(ChecksumOf(in, 0, extent.Size, extent.Checksum, [&](ByteSpan piece) {
+            return out.Write(std::exchange(at, at + piece.size()), piece.size(), piece.data());
+        }));
+        updater.Advance(share);
+        return TAV_SUCCESS();
+    });
 }
 
 } // namespace Tav::OpxFile

@@ -16,7 +16,7 @@ std::vector<uint8_t> DecodeJxrHere(std::string bytes)
     PixelFormatLookup(&format, LOOKUP_FORWARD);
     const uint64_t pixelBytes = format.cbitUnit / 8;
     std::vector<uint8_t> pixels(image.GetWidth() * image.GetHeight() * pixelBytes);
-    if (!image.Decode(0, pixelBytes, image.GetHeight(), image.GetWidth(), pixels))
+    if (!image.Decode(0, pixelBytes, image.GetHeight(), image.GetWidth(), 0, image.GetHeight(), pixels))
         throw std::runtime_error("jxrlib fails to decode the image");
     return pixels;
 }

@@ -120,6 +120,22 @@ TEST_F(JxrTools, DecodeLargeImagesInBandsToThePixelsOfOneWholeDecode)
         {"shared exponents", Jxr(Grainy(Bgre, Kind::U8, Cols, Rows), Tree(Option::Quality, 0.8f))}};
     for (const auto& [name, jxr] : cases)
         EXPECT_TRUE(decodedWith(2, jxr) == decodedWith(1, jxr)) << name;
+
+    // Damage in either band's rows, or above both, ends as it ends for one whole decode.
+    const auto outcomeWith = [](int threadCount, const std::string& jxr) {
+        omp_set_num_threads(threadCount);
+        Matrix image;
+        const Status status = Decode(jxr, {}, image);
+        return std::pair(status.IsOk() ? std::string() : status.GetMessage(), PixelsOf(image));
+    };
+    const std::string& sound = cases[1].second;
+    for (const double at : {0.05, 0.3, 0.6, 0.9})
+    {
+        std::string damaged = sound;
+        for (size_t offset = 0; offset < 64; ++offset)
+            damaged[static_cast<size_t>(static_cast<double>(damaged.size()) * at) + offset] ^= 0x5A;
+        EXPECT_TRUE(outcomeWith(2, damaged) == outcomeWith(1, damaged)) << "damage at " << at;
+    }
     omp_set_num_threads(threads);
 }
 

@@ -71,6 +71,13 @@ Status File::Resize(uint64_t size)
     return Check(ftruncate(m_descriptor, static_cast<off_t>(size)) == 0, "resize");
 }
 
+void File::StartWriteback(uint64_t offset, uint64_t count) const
+{
+    // A count of 0 would mean all the rest of the file.
+    if (count > 0)
+        sync_file_range(m_descriptor, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
+
 Status File::Sync()
 {
     return Check(fsync(m_descriptor) == 0, "write");

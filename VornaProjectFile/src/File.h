@@ -30,6 +30,9 @@ public:
     Status Write(uint64_t offset, uint64_t count, const void* data);
 
     Status Resize(uint64_t size);
+    /// Has the system begin to write these bytes to the disk without waiting, so that `Sync` finds less left to do.
+    /// A failure shows in `Sync`.
+    void StartWriteback(uint64_t offset, uint64_t count) const;
     Status Sync();
 
     /// Some file systems report a failed write only here.

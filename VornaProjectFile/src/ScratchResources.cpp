@@ -75,6 +75,8 @@ Status ScratchResources::CopyTo(File& out, uint64_t& end, ResourceTable& table, 
         TAV_TRY(ChecksumOf(in, 0, extent.Size, extent.Checksum, [&](ByteSpan piece) {
             return out.Write(std::exchange(at, at + piece.size()), piece.size(), piece.data());
         }));
+        // Written out while the other resources are still being copied, the bytes cost the final sync less.
+        out.StartWriteback(extent.Offset, extent.Size);
         updater.Advance(share);
         return TAV_SUCCESS();
     });

@@ -184,6 +184,30 @@ TEST_F(Layers, EndWithTheFirstThatFailsAndSayNothingOfThoseAfterIt)
     EXPECT_THROW(pack(hdr + intensity).IgnoreFailure(), std::exception);
 }
 
+TEST_F(Layers, AnHdrFaceUnlikeTheOthersLeavesTheLayerUnwritten)
+{
+    // The faces are encoded as each is decoded, before it is known whether all of them make a cube map.
+    // The first face of the cube map, in file 2, is the one that the others must agree with. A JPEG picture gives
+    // 8-bit colour, where the others have a shared exponent.
+    const std::tuple<int, Matrix, const char*> cases[] = {{2, MakePicture(16, 16, PixelType::Rgb, Kind::F32), "hdr"},
+                                                          {4, MakePicture(16, 16, PixelType::Rgb, Kind::F32), "hdr"},
+                                                          {5, MakePicture(32, 16, PixelType::Rgb, Kind::F32), "hdr"},
+                                                          {3, MakePicture(32, 32), "jpg"},
+                                                          {2, MakePicture(32, 32), "jpg"}};
+    for (const auto& [face, picture, imageType] : cases)
+    {
+        WritePictures("A/", ".jpg", "jpg");
+        WritePictures("A/hdr_", ".hdr", "hdr", Kind::F32);
+        Write("A/hdr_" + std::to_string(face) + ".hdr", Encode(picture, imageType));
+        AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".jpg") + Level("ox:hdr", "hdr_", ".hdr")});
+        ASSERT_OK(Pack());
+        EXPECT_THAT(printed, HasSubstr("Failed to write hdr layer for setup " + (root / "A").string() + ": ")) << face;
+        EXPECT_THAT(printed, Not(HasSubstr("Failed to decode"))) << face;
+        EXPECT_FALSE(ReadLayer(setups[0], "camera").IsEmpty());
+        EXPECT_TRUE(ReadLayer(setups[0], "hdr").IsEmpty());
+    }
+}
+
 TEST_F(Layers, AFaceThatClaimsMorePixelsThanItHoldsIsNotDecoded)
 {
     AddSetup("A", {.name = "A", .levels = Level("ox:Cube", "", ".jpg")});

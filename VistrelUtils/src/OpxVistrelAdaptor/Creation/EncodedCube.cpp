@@ -26,6 +26,18 @@ void EncodedCube::Begin(const PropertyContainer& options, FileFaces faces)
         m_pixels[FaceFileToCubeFace[face]] = std::move(faces[face]);
 }
 
+void EncodedCube::BeginFaces(const PropertyContainer& options)
+{
+    m_isComplete = true;
+    m_options = options;
+}
+
+void EncodedCube::EncodeFace(size_t face, Matrix pixels)
+{
+    m_pixels[face] = std::move(pixels);
+    EncodeFace(face);
+}
+
 void EncodedCube::EncodeFace(size_t face)
 {
     if (!m_isComplete || m_thrown)

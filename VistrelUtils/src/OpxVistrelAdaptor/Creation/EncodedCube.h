@@ -23,6 +23,12 @@ public:
     void EncodeFace(size_t face);
     void Finish();
 
+    /// For a caller whose tasks each bring a face as soon as it is decoded, in the cube map's order, before the others
+    /// are. It finds out only once all are there whether they make a cube map; if not, it gives up what was encoded.
+    void BeginFaces(const PropertyContainer& options);
+    void EncodeFace(size_t face, Matrix pixels);
+    void GiveUp() { *this = EncodedCube(); }
+
     /// For what was thrown before encoding began, to be thrown again where storing would have encoded.
     void Fail(std::exception_ptr thrown);
 

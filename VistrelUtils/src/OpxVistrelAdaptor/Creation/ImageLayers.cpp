@@ -8,6 +8,8 @@
 #include <CoreUtils/Print.h>
 #include <ImageIO/Hdr.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -74,6 +76,23 @@ void AddTemperatures(const ObXmlNodePtr& irMeta, PropertyContainer& metadata)
             metadata.Set(key, LeadingNumber<float>(temperature->getText()));
 }
 
+/// Leaves the faces to `EncodedCube::EncodeFace`.
+void BeginEncodingForLayer(const std::string& layer, PreparedLayer& prepared)
+{
+    if (prepared.thrownDecoding || !prepared.fileNames)
+        return;
+    try
+    {
+        const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
+        prepared.encoded.Begin(options, std::exchange(prepared.pixels, {}));
+    }
+    catch (...)
+    {
+        prepared.encoded.Fail(std::current_exception());
+    }
+    prepared.pixels = {};
+}
+
 } // namespace
 
 PreparedLayer ListCubemapForLayer(const std::string& elementName, const SetupFolder& folder)
@@ -120,27 +139,79 @@ void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, P
     }
 }
 
-void BeginEncodingForLayer(const std::string& layer, PreparedLayer& prepared)
-{
-    if (prepared.thrownDecoding || !prepared.fileNames)
-        return;
-    try
-    {
-        const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
-        prepared.encoded.Begin(options, std::exchange(prepared.pixels, {}));
-    }
-    catch (...)
-    {
-        prepared.encoded.Fail(std::current_exception());
-    }
-    prepared.pixels = {};
-}
-
 void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
 {
     BeginEncodingForLayer(layer, prepared);
     ParallelFor(FaceCount, [&](size_t face) { prepared.encoded.EncodeFace(face); });
     prepared.encoded.Finish();
+}
+
+LayerByFaces::LayerByFaces(std::string layer, const InputFolder& files, PreparedLayer& prepared)
+    : m_layer(std::move(layer)), m_files(files), m_prepared(prepared),
+      m_isListed(prepared.fileNames && !prepared.thrownListing)
+{
+    constexpr size_t First = CubeSideToFaceFile[0];
+    if (!m_isListed || !Decode(First))
+        return;
+    try
+    {
+        m_prepared.encoded.BeginFaces(EncodingOptions(m_layer, m_prepared.pixels));
+        m_isEncoding = true;
+    }
+    catch (...)
+    {
+        m_thrownOptions = std::current_exception();
+    }
+}
+
+/// False when the face cannot be part of a cube map with the first.
+bool LayerByFaces::Decode(size_t face)
+{
+    Matrix& pixels = m_prepared.pixels[face];
+    try
+    {
+        const PrintDiversion diversion(m_printed[face]);
+        if (!DecodeCubeFace(m_files, (*m_prepared.fileNames)[face], pixels).IsOk())
+            Print("Failed to decode image for layer %s\n", m_layer.c_str());
+        if (face == CubeSideToFaceFile[0] && !pixels.IsEmpty() && pixels.GetNumRows() == pixels.GetNumCols())
+            m_first.emplace(pixels.GetTypeSpec(), pixels.GetNumRows());
+    }
+    catch (...)
+    {
+        m_thrown[face] = std::current_exception();
+        return false;
+    }
+    // As assembling the cube map would find.
+    m_agrees[face] = m_first && !pixels.IsEmpty() && pixels.GetTypeSpec() == m_first->first &&
+                     pixels.GetNumRows() == m_first->second && pixels.GetNumCols() == m_first->second;
+    return m_agrees[face];
+}
+
+void LayerByFaces::Prepare(size_t face)
+{
+    if (!m_isListed || (face != CubeSideToFaceFile[0] && !Decode(face)))
+        return;
+    if (m_isEncoding && m_agrees[face])
+        m_prepared.encoded.EncodeFace(FaceFileToCubeFace[face], std::exchange(m_prepared.pixels[face], {}));
+}
+
+void LayerByFaces::Finish()
+{
+    if (!m_isListed)
+        return;
+    for (const std::string& printed : m_printed)
+        m_prepared.decoded += printed;
+    for (const std::exception_ptr& thrown : m_thrown)
+        if (thrown && !m_prepared.thrownDecoding)
+            m_prepared.thrownDecoding = thrown;
+
+    if (m_prepared.thrownDecoding || (!m_thrownOptions && !std::ranges::all_of(m_agrees, std::identity())))
+        m_prepared.encoded.GiveUp();
+    else if (m_thrownOptions)
+        m_prepared.encoded.Fail(m_thrownOptions);
+    else
+        m_prepared.encoded.Finish();
+    m_prepared.pixels = {};
 }
 
 Status StoreCubemapForLayer(const std::string& elementName, const std::string& layer, const SetupFolder& folder,

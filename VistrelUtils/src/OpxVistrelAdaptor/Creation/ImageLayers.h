@@ -26,11 +26,41 @@ struct PreparedLayer
 /// thread, as it reads the documents.
 PreparedLayer ListCubemapForLayer(const std::string& elementName, const SetupFolder& folder);
 
-/// Decode and then encode the faces of a listed layer; on any thread, while others prepare other layers. Encoding
-/// either takes all faces at once, or, after `BeginEncodingForLayer`, leaves them to the caller's own tasks.
+/// Decode and then encode the faces of a listed layer, each step all faces at once; on any thread, while others
+/// prepare other layers.
 void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, PreparedLayer& prepared);
 void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared);
-void BeginEncodingForLayer(const std::string& layer, PreparedLayer& prepared);
+
+/// A listed layer decoded and encoded face by face, each face by a task of the caller's, so that the encoding of one
+/// face need not wait for the decoding of the others. What it prepares is what `DecodeCubemapForLayer` and
+/// `EncodeCubemapForLayer` would have, lines included.
+class LayerByFaces
+{
+public:
+    /// On the job's thread. Decodes first the face that the others must agree with, whose metadata gives the options.
+    LayerByFaces(std::string layer, const InputFolder& files, PreparedLayer& prepared);
+
+    /// Each face file once, on any thread while the others are prepared; then `Finish`.
+    void Prepare(size_t face);
+    void Finish();
+
+private:
+    static constexpr size_t FaceCount = VistrelAdaptorUtils::FaceCount;
+
+    bool Decode(size_t face);
+
+    const std::string m_layer;
+    const InputFolder& m_files;
+    PreparedLayer& m_prepared;
+    bool m_isListed = false;
+    bool m_isEncoding = false;
+    std::exception_ptr m_thrownOptions;
+    /// Of the face that the others must agree with, when it is square: its type, and its rows and columns.
+    std::optional<std::pair<TypeInfo, uint64_t>> m_first;
+    std::array<std::string, FaceCount> m_printed;
+    std::array<std::exception_ptr, FaceCount> m_thrown;
+    std::array<bool, FaceCount> m_agrees{};
+};
 
 /// Stores a prepared layer as the setup's panorama, with the lines that its preparation printed. A layer that is not
 /// listed is no failure. Throws for a resolution or a temperature that is no number.

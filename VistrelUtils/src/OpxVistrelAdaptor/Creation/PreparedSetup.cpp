@@ -48,16 +48,14 @@ void PrepareSetup(const SetupFolder& folder, PreparedSetup& prepared)
     if (ListLayers(folder, prepared))
         CheckPointFiles(folder, prepared);
 
-    // The HDR faces are decoded first, and each is encoded as a task beside one that takes the rest in turn: the other
+    // Each HDR face is decoded and encoded as a task of its own, beside one that takes the rest in turn: the other
     // layers, decoded one at a time and encoded, and then the depth. No task waits for another, and the pixels of
     // only one layer are decoded at a time besides the HDR faces that are still to be encoded.
-    PreparedLayer& longest = prepared.layers[LongestLayer];
-    DecodeCubemapForLayer(PackedLayers[LongestLayer], folder.files, longest);
-    BeginEncodingForLayer(PackedLayers[LongestLayer], longest);
+    LayerByFaces longest(PackedLayers[LongestLayer], folder.files, prepared.layers[LongestLayer]);
     ParallelFor(VistrelAdaptorUtils::FaceCount + 1, [&](size_t task) {
         if (task < VistrelAdaptorUtils::FaceCount)
         {
-            longest.encoded.EncodeFace(task);
+            longest.Prepare(task);
             return;
         }
         for (size_t layer = 0; layer < PackedLayers.size(); ++layer)
@@ -72,7 +70,7 @@ void PrepareSetup(const SetupFolder& folder, PreparedSetup& prepared)
         else if (prepared.isPackage)
             MakeDepthFromRanges(folder.files, prepared.depth);
     });
-    longest.encoded.Finish();
+    longest.Finish();
 }
 
 } // namespace Tav::OpxVistrel

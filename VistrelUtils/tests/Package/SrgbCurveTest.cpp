@@ -16,17 +16,24 @@ float Expected(double linear)
     return static_cast<float>(VistrelAdaptorUtils::LinearToSrgb(linear));
 }
 
-/// Counts the values whose float differs from pow's, with the bits of both.
+/// Counts the values whose float differs from pow's, with the bits of both: one value at a time, and all at once,
+/// where the processor may take several together.
 size_t CountDifferences(const std::vector<double>& values)
 {
+    std::vector<float> together(values.size());
+    LinearToSrgbFloats(values, together.data());
     size_t differences = 0;
-    for (const double value : values)
+    for (size_t index = 0; index < values.size(); ++index)
     {
-        if (std::bit_cast<uint32_t>(LinearToSrgbFloat(value)) == std::bit_cast<uint32_t>(Expected(value)))
-            continue;
-        if (++differences <= 5)
-            ADD_FAILURE() << "at " << std::hexfloat << value << ": " << LinearToSrgbFloat(value) << " instead of "
-                          << Expected(value);
+        const double value = values[index];
+        const uint32_t expected = std::bit_cast<uint32_t>(Expected(value));
+        for (const float got : {LinearToSrgbFloat(value), together[index]})
+        {
+            if (std::bit_cast<uint32_t>(got) == expected)
+                continue;
+            if (++differences <= 5)
+                ADD_FAILURE() << "at " << std::hexfloat << value << ": " << got << " instead of " << Expected(value);
+        }
     }
     return differences;
 }

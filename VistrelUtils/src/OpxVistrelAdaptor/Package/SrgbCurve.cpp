@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Tav::Brevo480Vistrel {
 
 namespace {
@@ -81,8 +85,69 @@ float LinearToSrgbFloat(double linear)
     return static_cast<float>(VistrelAdaptorUtils::LinearToSrgb(linear));
 }
 
+#if defined(__x86_64__)
+
+namespace {
+
+/// `LinearToSrgbFloat` four values at a time. Fused steps and gathered tables change the power by no more than its
+/// own error, which the margin covers, so each lane gives what the one-value form gives, or leaves it to that form.
+[[gnu::target("avx2,fma")]] void LinearToSrgbFloatsAvx2(std::span<const double> linear, float* srgb)
+{
+    const __m256d linearEnd = _mm256_set1_pd(LinearEnd), one = _mm256_set1_pd(1), margin = _mm256_set1_pd(Margin);
+    const __m256i mantissaMask = _mm256_set1_epi64x((int64_t{1} << 52) - 1);
+    const __m256i exponentOfOne = _mm256_set1_epi64x(int64_t{1023} << 52);
+    const __m256i segmentMask = _mm256_set1_epi64x(Segments - 1);
+    const __m256i lowestExponent = _mm256_set1_epi64x(1023 + LowestExponent);
+    size_t at = 0;
+    for (; at + 4 <= linear.size(); at += 4)
+    {
+        const __m256d value = _mm256_loadu_pd(&linear[at]);
+        const __m256i bits = _mm256_castpd_si256(value);
+        const __m256i segment = _mm256_and_si256(_mm256_srli_epi64(bits, 52 - MantissaBits), segmentMask);
+        const __m256i exponent = _mm256_sub_epi64(_mm256_srli_epi64(bits, 52), lowestExponent);
+        const __m256d mantissa =
+            _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, mantissaMask), exponentOfOne));
+        // Lanes outside the curve's middle read the tables at index 0, and are left to the one-value form.
+        const __m256d inside =
+            _mm256_and_pd(_mm256_cmp_pd(value, linearEnd, _CMP_GT_OQ), _mm256_cmp_pd(value, one, _CMP_LT_OQ));
+        const __m256i insideBits = _mm256_castpd_si256(inside);
+        const __m256i segmentIndex = _mm256_and_si256(segment, insideBits);
+        const __m256i exponentIndex = _mm256_and_si256(exponent, insideBits);
+
+        const __m256d t = _mm256_fmsub_pd(mantissa, _mm256_i64gather_pd(power.perMiddle.data(), segmentIndex, 8), one);
+        __m256d series = _mm256_fmadd_pd(t, _mm256_set1_pd(power.terms[3]), _mm256_set1_pd(power.terms[2]));
+        series = _mm256_fmadd_pd(t, series, _mm256_set1_pd(power.terms[1]));
+        series = _mm256_fmadd_pd(t, series, _mm256_set1_pd(power.terms[0]));
+        series = _mm256_fmadd_pd(t, series, one);
+        const __m256d scale = _mm256_mul_pd(_mm256_i64gather_pd(power.ofTwo.data(), exponentIndex, 8),
+                                            _mm256_i64gather_pd(power.ofMiddle.data(), segmentIndex, 8));
+        const __m256d encoded =
+            _mm256_fmsub_pd(_mm256_set1_pd(1.055), _mm256_mul_pd(scale, series), _mm256_set1_pd(0.055));
+        const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(encoded, margin));
+        const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(encoded, margin));
+        _mm_storeu_ps(&srgb[at], low);
+
+        const int settled = _mm_movemask_ps(_mm_cmpeq_ps(low, high)) & _mm256_movemask_pd(inside);
+        if (settled != 0xF)
+            for (size_t lane = 0; lane < 4; ++lane)
+                if ((settled & (1 << lane)) == 0)
+                    srgb[at + lane] = LinearToSrgbFloat(linear[at + lane]);
+    }
+    for (; at < linear.size(); ++at)
+        srgb[at] = LinearToSrgbFloat(linear[at]);
+}
+
+} // namespace
+
+#endif
+
 void LinearToSrgbFloats(std::span<const double> linear, float* srgb)
 {
+#if defined(__x86_64__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (hasAvx2)
+        return LinearToSrgbFloatsAvx2(linear, srgb);
+#endif
     for (const double value : linear)
         *srgb++ = LinearToSrgbFloat(value);
 }

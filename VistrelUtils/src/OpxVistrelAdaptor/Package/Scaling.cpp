@@ -9,6 +9,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tav::Brevo480Vistrel {
 
 namespace {
@@ -104,6 +108,23 @@ public:
         return m_bounds.high - m_bounds.low;
     }
 
+    /// The numbers of this channel's stretch, when it has one.
+    struct Steps
+    {
+        float min, range, low, high, stretchedMin, stretchedRange;
+    };
+    std::optional<Steps> GetSteps() const
+    {
+        if (!m_stretch)
+            return std::nullopt;
+        return Steps{static_cast<float>(m_normalize->min),
+                     m_normalize->range,
+                     m_bounds.low,
+                     m_bounds.high,
+                     m_stretch->min,
+                     m_stretch->range};
+    }
+
     /// Writes this channel's bytes of the pixels from `first` to `end`.
     void Stretch(size_t first, size_t end, uint8_t* output) const
     {
@@ -135,6 +156,56 @@ private:
     HistogramBounds m_bounds;
     std::optional<Normalizer<float>> m_stretch;
 };
+
+#if defined(__SSE2__)
+
+/// `Channel<float>::Stretch` of three channels at once, four pixels at a time, up to the last whole four: the same
+/// steps on each sample, in the same order and precision, so the bytes are the same. Gives where it stopped.
+size_t StretchColours(const float* samples, size_t first, size_t end, const std::array<Channel<float>::Steps, 3>& steps,
+                      uint8_t* output)
+{
+    // Twelve samples a turn, in three vectors whose lanes hold the channels 0 1 2 0, 1 2 0 1 and 2 0 1 2.
+    struct Lanes
+    {
+        __m128 min, range, low, high, stretchedMin, stretchedRange;
+    };
+    std::array<Lanes, 3> lanes;
+    for (size_t vector = 0; vector < lanes.size(); ++vector)
+    {
+        const auto lane = [&](float Channel<float>::Steps::*step) {
+            return _mm_setr_ps(steps[(4 * vector) % 3].*step, steps[(4 * vector + 1) % 3].*step,
+                               steps[(4 * vector + 2) % 3].*step, steps[(4 * vector + 3) % 3].*step);
+        };
+        using S = Channel<float>::Steps;
+        lanes[vector] = {lane(&S::min),  lane(&S::range),        lane(&S::low),
+                         lane(&S::high), lane(&S::stretchedMin), lane(&S::stretchedRange)};
+    }
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), full = _mm_set1_ps(255);
+    size_t pixel = first;
+    for (; pixel + 4 <= end; pixel += 4)
+    {
+        __m128i bytes[3];
+        for (size_t vector = 0; vector < lanes.size(); ++vector)
+        {
+            const Lanes& at = lanes[vector];
+            const __m128 sample = _mm_loadu_ps(samples + 3 * pixel + 4 * vector);
+            const __m128 known = _mm_andnot_ps(_mm_cmpunord_ps(sample, sample), sample); // NaN counts as 0
+            const __m128 normalized = _mm_div_ps(_mm_sub_ps(known, at.min), at.range);
+            const __m128 clamped = _mm_min_ps(_mm_max_ps(normalized, at.low), at.high);
+            const __m128 stretched = _mm_div_ps(_mm_sub_ps(clamped, at.stretchedMin), at.stretchedRange);
+            const __m128 scaled = _mm_mul_ps(_mm_min_ps(_mm_max_ps(stretched, zero), one), full);
+            bytes[vector] = _mm_cvttps_epi32(scaled);
+        }
+        const __m128i packed =
+            _mm_packus_epi16(_mm_packs_epi32(bytes[0], bytes[1]), _mm_packs_epi32(bytes[2], bytes[2]));
+        alignas(16) std::array<uint8_t, 16> turn;
+        _mm_store_si128(reinterpret_cast<__m128i*>(turn.data()), packed);
+        std::copy_n(turn.data(), 12, output + 3 * pixel);
+    }
+    return pixel;
+}
+
+#endif
 
 /// What `N` channels collected.
 template <class Collector, size_t N>
@@ -221,7 +292,18 @@ void ScaleChannels(std::span<const T> input, size_t channelCount, uint8_t* outpu
         narrow = channels[index].SetHistogram(histograms[index]) < NarrowHistogramWidth && narrow;
     if (!narrow)
         return ClampAndScaleAll<T>(input, output);
+    std::optional<std::array<Channel<float>::Steps, 3>> colourSteps;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>)
+        if (channelCount == 3 && channels[0].GetSteps() && channels[1].GetSteps() && channels[2].GetSteps())
+            colourSteps = {*channels[0].GetSteps(), *channels[1].GetSteps(), *channels[2].GetSteps()};
+#endif
     ForEachBlock(input.size() / channelCount, [&](size_t first, size_t end) {
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, float>)
+            if (colourSteps)
+                first = StretchColours(input.data(), first, end, *colourSteps, output);
+#endif
         for (const Channel<T>& channel : channels)
             channel.Stretch(first, end, output);
     });

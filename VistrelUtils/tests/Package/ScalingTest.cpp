@@ -200,6 +200,28 @@ TEST(Scaling, AgreesWithSorting)
     ExpectAgreementWithSorting<uint16_t>(10000);
 }
 
+TEST(Scaling, StretchesEachChannelByItsOwnHistogram)
+{
+    // Channels of ranges far apart, so that a channel measured or stretched with another's numbers shows.
+    const std::array<std::pair<double, double>, 3> ranges{{{0.05, 0.3}, {0.55, 0.35}, {2, 0.7}}};
+    std::mt19937 random(3);
+    int stretchedCount = 0;
+    for (const size_t pixels : {size_t{3001}, 3 * BlockSize + 5})
+    {
+        std::vector<float> samples;
+        for (size_t pixel = 0; pixel < pixels; ++pixel)
+            for (const auto& [low, span] : ranges)
+            {
+                double value = 0;
+                for (int draw = 0; draw < 6; ++draw)
+                    value += std::uniform_real_distribution<>(0, 1.0 / 6)(random);
+                samples.push_back(float(low + span * value));
+            }
+        ASSERT_EQ(Scaled(samples, 3), Plain::Scaled(samples, stretchedCount)) << pixels << " pixels";
+    }
+    EXPECT_EQ(stretchedCount, 2);
+}
+
 TEST(Scaling, LeavesAChannelWithNothingToStretchAsItIs)
 {
     // Red is stretched. Green is constant, and blue is so once its two outliers are clipped.

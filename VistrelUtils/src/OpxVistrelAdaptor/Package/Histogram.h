@@ -19,10 +19,17 @@ struct HistogramBounds
 class Histogram
 {
 public:
+    static constexpr size_t Steps = 200;
+
     /// `value` must not be NaN.
     void Add(float value)
     {
-        const auto bin = static_cast<size_t>(static_cast<int>(std::min(std::max(value, 0.0f), 1.0f) * Steps + 0.5f));
+        AddToBin(static_cast<size_t>(static_cast<int>(std::min(std::max(value, 0.0f), 1.0f) * Steps + 0.5f)), value);
+    }
+
+    /// `Add` for a caller that found the value's bin by the same steps, such as one that finds several at once.
+    void AddToBin(size_t bin, float value)
+    {
         ++m_bins[bin][(value < Lows[bin] ? BelowLow : 0) | (value > Highs[bin] ? AboveHigh : 0)];
     }
 
@@ -34,7 +41,6 @@ public:
     HistogramBounds GetHistogramWidth() const;
 
 private:
-    static constexpr size_t Steps = 200;
     static constexpr float Step = 0.005f;
     static constexpr size_t BelowLow = 1;
     static constexpr size_t AboveHigh = 2;

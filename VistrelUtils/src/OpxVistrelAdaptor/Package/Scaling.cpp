@@ -95,6 +95,12 @@ public:
 
     bool HasHistogram() const { return m_normalize.has_value(); }
 
+    /// The minimum and the range that the samples are normalised with before they are counted.
+    std::pair<float, float> GetNormalization() const
+    {
+        return {static_cast<float>(m_normalize->min), m_normalize->range};
+    }
+
     void AddToHistogram(T sample, Histogram& histogram) const { histogram.Add((*m_normalize)(ZeroIfNan(sample))); }
 
     /// Gives the width of the histogram, or 0 when the channel is constant.
@@ -205,6 +211,48 @@ size_t StretchColours(const float* samples, size_t first, size_t end, const std:
     return pixel;
 }
 
+/// The histograms of three float channels, as `Channel::AddToHistogram` fills them, four pixels at a time. `steps`
+/// holds the minimum and the range of each channel's normalisation.
+void AddColoursToHistograms(const float* samples, size_t first, size_t end,
+                            const std::array<std::pair<float, float>, 3>& steps, std::array<Histogram, 3>& histograms)
+{
+    __m128 min[3], range[3];
+    for (size_t vector = 0; vector < 3; ++vector)
+    {
+        const auto& [a, b, c, d] = std::array{steps[(4 * vector) % 3], steps[(4 * vector + 1) % 3],
+                                              steps[(4 * vector + 2) % 3], steps[(4 * vector + 3) % 3]};
+        min[vector] = _mm_setr_ps(a.first, b.first, c.first, d.first);
+        range[vector] = _mm_setr_ps(a.second, b.second, c.second, d.second);
+    }
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), steps200 = _mm_set1_ps(Histogram::Steps),
+                 half = _mm_set1_ps(0.5f);
+    size_t pixel = first;
+    for (; pixel + 4 <= end; pixel += 4)
+    {
+        alignas(16) std::array<float, 12> values;
+        alignas(16) std::array<int32_t, 12> bins;
+        for (size_t vector = 0; vector < 3; ++vector)
+        {
+            const __m128 sample = _mm_loadu_ps(samples + 3 * pixel + 4 * vector);
+            const __m128 known = _mm_andnot_ps(_mm_cmpunord_ps(sample, sample), sample); // NaN counts as 0
+            const __m128 value = _mm_div_ps(_mm_sub_ps(known, min[vector]), range[vector]);
+            const __m128 scaled = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_max_ps(value, zero), one), steps200), half);
+            _mm_store_ps(&values[4 * vector], value);
+            _mm_store_si128(reinterpret_cast<__m128i*>(&bins[4 * vector]), _mm_cvttps_epi32(scaled));
+        }
+        for (size_t at = 0; at < values.size(); at += 3)
+            for (size_t channel = 0; channel < 3; ++channel)
+                histograms[channel].AddToBin(static_cast<size_t>(bins[at + channel]), values[at + channel]);
+    }
+    for (; pixel < end; ++pixel)
+        for (size_t channel = 0; channel < 3; ++channel)
+        {
+            const float sample = samples[3 * pixel + channel];
+            const auto& [least, span] = steps[channel];
+            histograms[channel].Add((ZeroIfNan(sample) - least) / span);
+        }
+}
+
 #endif
 
 /// What `N` channels collected.
@@ -266,6 +314,47 @@ void ClampAndScaleAll(std::span<const T> input, uint8_t* output)
     });
 }
 
+/// Whether all of three channels of floats have histograms, which the processor can then count four pixels at a time.
+template <class T>
+bool IsColourOfFloats(const std::vector<Channel<T>>& channels)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>)
+        return channels.size() == 3 && std::ranges::all_of(channels, &Channel<T>::HasHistogram);
+#endif
+    return false;
+}
+
+/// `GatherChannels` of histograms for such channels.
+template <class T>
+std::vector<Histogram> GatherColourHistograms(std::span<const T> input, const std::vector<Channel<T>>& channels)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>)
+    {
+        const std::array steps{channels[0].GetNormalization(), channels[1].GetNormalization(),
+                               channels[2].GetNormalization()};
+        const size_t pixels = input.size() / 3;
+        const size_t perShare = std::max<size_t>((pixels + GatherShares - 1) / GatherShares, 1);
+        std::vector<std::array<Histogram, 3>> shares((pixels + perShare - 1) / perShare);
+        ParallelFor(shares.size(), [&](size_t share) {
+            std::array<Histogram, 3> sum;
+            AddColoursToHistograms(input.data(), share * perShare, std::min(pixels, (share + 1) * perShare), steps,
+                                   sum);
+            shares[share] = sum;
+        });
+        std::vector<Histogram> histograms(3);
+        for (const std::array<Histogram, 3>& share : shares)
+            for (size_t channel = 0; channel < 3; ++channel)
+                histograms[channel] += share[channel];
+        return histograms;
+    }
+#endif
+    (void)input;
+    (void)channels;
+    return {};
+}
+
 template <class T>
 void ScaleChannels(std::span<const T> input, size_t channelCount, uint8_t* output)
 {
@@ -280,13 +369,15 @@ void ScaleChannels(std::span<const T> input, size_t channelCount, uint8_t* outpu
     bool anyHistogram = false;
     for (size_t index = 0; index < channelCount; ++index)
         anyHistogram = channels[index].SetExtent(extents[index]) || anyHistogram;
-    const std::vector<Histogram> histograms =
-        anyHistogram ? GatherChannels<Histogram>(input, channelCount,
-                                                 [&](T sample, size_t channel, Histogram& histogram) {
-                                                     if (channels[channel].HasHistogram())
-                                                         channels[channel].AddToHistogram(sample, histogram);
-                                                 })
-                     : std::vector<Histogram>(channelCount);
+    std::vector<Histogram> histograms(channelCount);
+    if (IsColourOfFloats<T>(channels))
+        histograms = GatherColourHistograms(input, channels);
+    else if (anyHistogram)
+        histograms =
+            GatherChannels<Histogram>(input, channelCount, [&](T sample, size_t channel, Histogram& histogram) {
+                if (channels[channel].HasHistogram())
+                    channels[channel].AddToHistogram(sample, histogram);
+            });
     bool narrow = true;
     for (size_t index = 0; index < channelCount; ++index)
         narrow = channels[index].SetHistogram(histograms[index]) < NarrowHistogramWidth && narrow;

@@ -41,6 +41,13 @@ Status DecodeCubeFace(const InputFolder& folder, const std::string& fileName, Ma
     return TAV_SUCCESS();
 }
 
+/// Decodes one face of a layer, and says so when it cannot.
+void DecodeLayerFace(const std::string& layer, const InputFolder& files, const std::string& fileName, Matrix& face)
+{
+    if (!DecodeCubeFace(files, fileName, face).IsOk())
+        Print("Failed to decode image for layer %s\n", layer.c_str());
+}
+
 /// The options that each face is encoded with.
 PropertyContainer EncodingOptions(const std::string& layer, const FileFaces& faces)
 {
@@ -128,8 +135,7 @@ void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, P
     {
         const PrintDiversion diversion(prepared.decoded);
         ParallelFor(FaceCount, [&](size_t face) {
-            if (!DecodeCubeFace(files, (*prepared.fileNames)[face], prepared.pixels[face]).IsOk())
-                Print("Failed to decode image for layer %s\n", layer.c_str());
+            DecodeLayerFace(layer, files, (*prepared.fileNames)[face], prepared.pixels[face]);
         });
     }
     catch (...)
@@ -171,8 +177,7 @@ bool LayerByFaces::Decode(size_t face)
     try
     {
         const PrintDiversion diversion(m_printed[face]);
-        if (!DecodeCubeFace(m_files, (*m_prepared.fileNames)[face], pixels).IsOk())
-            Print("Failed to decode image for layer %s\n", m_layer.c_str());
+        DecodeLayerFace(m_layer, m_files, (*m_prepared.fileNames)[face], pixels);
         if (face == CubeSideToFaceFile[0] && !pixels.IsEmpty() && pixels.GetNumRows() == pixels.GetNumCols())
             m_first.emplace(pixels.GetTypeSpec(), pixels.GetNumRows());
     }

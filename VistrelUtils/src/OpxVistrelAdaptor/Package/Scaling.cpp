@@ -1,5 +1,6 @@
 #include "Scaling.h"
 
+#include "ColourLanes.h"
 #include "Histogram.h"
 
 #include <CoreUtils/Print.h>
@@ -8,10 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Tav::Brevo480Vistrel {
 
@@ -95,11 +92,8 @@ public:
 
     bool HasHistogram() const { return m_normalize.has_value(); }
 
-    /// The minimum and the range that the samples are normalised with before they are counted.
-    std::pair<float, float> GetNormalization() const
-    {
-        return {static_cast<float>(m_normalize->min), m_normalize->range};
-    }
+    /// What the samples are normalised with before they are counted. Only for a channel with a histogram.
+    Normalization GetNormalization() const { return {static_cast<float>(m_normalize->min), m_normalize->range}; }
 
     void AddToHistogram(T sample, Histogram& histogram) const { histogram.Add((*m_normalize)(ZeroIfNan(sample))); }
 
@@ -115,20 +109,11 @@ public:
     }
 
     /// The numbers of this channel's stretch, when it has one.
-    struct Steps
-    {
-        float min, range, low, high, stretchedMin, stretchedRange;
-    };
-    std::optional<Steps> GetSteps() const
+    std::optional<ChannelStretch> GetStretch() const
     {
         if (!m_stretch)
             return std::nullopt;
-        return Steps{static_cast<float>(m_normalize->min),
-                     m_normalize->range,
-                     m_bounds.low,
-                     m_bounds.high,
-                     m_stretch->min,
-                     m_stretch->range};
+        return ChannelStretch{GetNormalization(), m_bounds.low, m_bounds.high, {m_stretch->min, m_stretch->range}};
     }
 
     /// Writes this channel's bytes of the pixels from `first` to `end`.
@@ -163,98 +148,6 @@ private:
     std::optional<Normalizer<float>> m_stretch;
 };
 
-#if defined(__SSE2__)
-
-/// `Channel<float>::Stretch` of three channels at once, four pixels at a time, up to the last whole four: the same
-/// steps on each sample, in the same order and precision, so the bytes are the same. Gives where it stopped.
-size_t StretchColours(const float* samples, size_t first, size_t end, const std::array<Channel<float>::Steps, 3>& steps,
-                      uint8_t* output)
-{
-    // Twelve samples a turn, in three vectors whose lanes hold the channels 0 1 2 0, 1 2 0 1 and 2 0 1 2.
-    struct Lanes
-    {
-        __m128 min, range, low, high, stretchedMin, stretchedRange;
-    };
-    std::array<Lanes, 3> lanes;
-    for (size_t vector = 0; vector < lanes.size(); ++vector)
-    {
-        const auto lane = [&](float Channel<float>::Steps::*step) {
-            return _mm_setr_ps(steps[(4 * vector) % 3].*step, steps[(4 * vector + 1) % 3].*step,
-                               steps[(4 * vector + 2) % 3].*step, steps[(4 * vector + 3) % 3].*step);
-        };
-        using S = Channel<float>::Steps;
-        lanes[vector] = {lane(&S::min),  lane(&S::range),        lane(&S::low),
-                         lane(&S::high), lane(&S::stretchedMin), lane(&S::stretchedRange)};
-    }
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), full = _mm_set1_ps(255);
-    size_t pixel = first;
-    for (; pixel + 4 <= end; pixel += 4)
-    {
-        __m128i bytes[3];
-        for (size_t vector = 0; vector < lanes.size(); ++vector)
-        {
-            const Lanes& at = lanes[vector];
-            const __m128 sample = _mm_loadu_ps(samples + 3 * pixel + 4 * vector);
-            const __m128 known = _mm_andnot_ps(_mm_cmpunord_ps(sample, sample), sample); // NaN counts as 0
-            const __m128 normalized = _mm_div_ps(_mm_sub_ps(known, at.min), at.range);
-            const __m128 clamped = _mm_min_ps(_mm_max_ps(normalized, at.low), at.high);
-            const __m128 stretched = _mm_div_ps(_mm_sub_ps(clamped, at.stretchedMin), at.stretchedRange);
-            const __m128 scaled = _mm_mul_ps(_mm_min_ps(_mm_max_ps(stretched, zero), one), full);
-            bytes[vector] = _mm_cvttps_epi32(scaled);
-        }
-        const __m128i packed =
-            _mm_packus_epi16(_mm_packs_epi32(bytes[0], bytes[1]), _mm_packs_epi32(bytes[2], bytes[2]));
-        alignas(16) std::array<uint8_t, 16> turn;
-        _mm_store_si128(reinterpret_cast<__m128i*>(turn.data()), packed);
-        std::copy_n(turn.data(), 12, output + 3 * pixel);
-    }
-    return pixel;
-}
-
-/// The histograms of three float channels, as `Channel::AddToHistogram` fills them, four pixels at a time. `steps`
-/// holds the minimum and the range of each channel's normalisation.
-void AddColoursToHistograms(const float* samples, size_t first, size_t end,
-                            const std::array<std::pair<float, float>, 3>& steps, std::array<Histogram, 3>& histograms)
-{
-    __m128 min[3], range[3];
-    for (size_t vector = 0; vector < 3; ++vector)
-    {
-        const auto& [a, b, c, d] = std::array{steps[(4 * vector) % 3], steps[(4 * vector + 1) % 3],
-                                              steps[(4 * vector + 2) % 3], steps[(4 * vector + 3) % 3]};
-        min[vector] = _mm_setr_ps(a.first, b.first, c.first, d.first);
-        range[vector] = _mm_setr_ps(a.second, b.second, c.second, d.second);
-    }
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), steps200 = _mm_set1_ps(Histogram::Steps),
-                 half = _mm_set1_ps(0.5f);
-    size_t pixel = first;
-    for (; pixel + 4 <= end; pixel += 4)
-    {
-        alignas(16) std::array<float, 12> values;
-        alignas(16) std::array<int32_t, 12> bins;
-        for (size_t vector = 0; vector < 3; ++vector)
-        {
-            const __m128 sample = _mm_loadu_ps(samples + 3 * pixel + 4 * vector);
-            const __m128 known = _mm_andnot_ps(_mm_cmpunord_ps(sample, sample), sample); // NaN counts as 0
-            const __m128 value = _mm_div_ps(_mm_sub_ps(known, min[vector]), range[vector]);
-            const __m128 scaled = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_max_ps(value, zero), one), steps200), half);
-            _mm_store_ps(&values[4 * vector], value);
-            _mm_store_si128(reinterpret_cast<__m128i*>(&bins[4 * vector]), _mm_cvttps_epi32(scaled));
-        }
-        for (size_t at = 0; at < values.size(); at += 3)
-            for (size_t channel = 0; channel < 3; ++channel)
-                histograms[channel].AddToBin(static_cast<size_t>(bins[at + channel]), values[at + channel]);
-    }
-    for (; pixel < end; ++pixel)
-        for (size_t channel = 0; channel < 3; ++channel)
-        {
-            const float sample = samples[3 * pixel + channel];
-            const auto& [least, span] = steps[channel];
-            histograms[channel].Add((ZeroIfNan(sample) - least) / span);
-        }
-}
-
-#endif
-
 /// What `N` channels collected.
 template <class Collector, size_t N>
 struct PerChannel
@@ -268,10 +161,15 @@ struct PerChannel
     }
 };
 
-/// Collects `N` channels from `first` on in one pass over the pixels: `add(sample, channel, collector)`.
-template <class Collector, size_t N, class T, class Add>
+/// For `GatherChannels`: nothing is collected ahead.
+constexpr auto NothingAhead = [](size_t firstPixel, size_t, auto&) { return firstPixel; };
+
+/// Collects `N` channels from `first` on in one pass over the pixels: `add(sample, channel, collector)`. Of each share
+/// of the pixels, `ahead(firstPixel, endPixel, collectors)` may collect those up to a pixel that it gives by other
+/// means, and `add` takes the rest.
+template <class Collector, size_t N, class T, class Add, class Ahead = decltype(NothingAhead)>
 void GatherChannels(std::span<const T> input, size_t first, size_t stride, const Add& add,
-                    std::vector<Collector>& collected)
+                    std::vector<Collector>& collected, const Ahead& ahead = NothingAhead)
 {
     // Extents and counts come out the same however the pixels are shared, so a few large shares will do: a histogram
     // for each small block would take megabytes.
@@ -281,7 +179,7 @@ void GatherChannels(std::span<const T> input, size_t first, size_t stride, const
     ParallelFor(shares.size(), [&](size_t share) {
         PerChannel<Collector, N> sum;
         const size_t end = std::min(pixels, (share + 1) * perShare);
-        for (size_t at = share * perShare * stride + first; at < end * stride; at += stride)
+        for (size_t at = ahead(share * perShare, end, sum.channels) * stride + first; at < end * stride; at += stride)
             for (size_t channel = 0; channel < N; ++channel)
                 add(input[at + channel], first + channel, sum.channels[channel]);
         shares[share] = sum;
@@ -292,13 +190,14 @@ void GatherChannels(std::span<const T> input, size_t first, size_t stride, const
     std::copy(sum.channels.begin(), sum.channels.end(), collected.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
-/// Collects every channel, those of colour pixels in one pass.
-template <class Collector, class T, class Add>
-std::vector<Collector> GatherChannels(std::span<const T> input, size_t channelCount, const Add& add)
+/// Collects every channel, those of colour pixels in one pass, where `aheadInColour` may take some of them.
+template <class Collector, class T, class Add, class Ahead = decltype(NothingAhead)>
+std::vector<Collector> GatherChannels(std::span<const T> input, size_t channelCount, const Add& add,
+                                      const Ahead& aheadInColour = NothingAhead)
 {
     std::vector<Collector> collected(channelCount);
     if (channelCount == 3)
-        GatherChannels<Collector, 3>(input, 0, channelCount, add, collected);
+        GatherChannels<Collector, 3>(input, 0, channelCount, add, collected, aheadInColour);
     else
         for (size_t channel = 0; channel < channelCount; ++channel)
             GatherChannels<Collector, 1>(input, channel, channelCount, add, collected);
@@ -314,45 +213,11 @@ void ClampAndScaleAll(std::span<const T> input, uint8_t* output)
     });
 }
 
-/// Whether all of three channels of floats have histograms, which the processor can then count four pixels at a time.
+/// Whether the channels are the three of colour in floats, which the processor may take four pixels at a time.
 template <class T>
-bool IsColourOfFloats(const std::vector<Channel<T>>& channels)
+constexpr bool IsColour(size_t channelCount)
 {
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<T, float>)
-        return channels.size() == 3 && std::ranges::all_of(channels, &Channel<T>::HasHistogram);
-#endif
-    return false;
-}
-
-/// `GatherChannels` of histograms for such channels.
-template <class T>
-std::vector<Histogram> GatherColourHistograms(std::span<const T> input, const std::vector<Channel<T>>& channels)
-{
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<T, float>)
-    {
-        const std::array steps{channels[0].GetNormalization(), channels[1].GetNormalization(),
-                               channels[2].GetNormalization()};
-        const size_t pixels = input.size() / 3;
-        const size_t perShare = std::max<size_t>((pixels + GatherShares - 1) / GatherShares, 1);
-        std::vector<std::array<Histogram, 3>> shares((pixels + perShare - 1) / perShare);
-        ParallelFor(shares.size(), [&](size_t share) {
-            std::array<Histogram, 3> sum;
-            AddColoursToHistograms(input.data(), share * perShare, std::min(pixels, (share + 1) * perShare), steps,
-                                   sum);
-            shares[share] = sum;
-        });
-        std::vector<Histogram> histograms(3);
-        for (const std::array<Histogram, 3>& share : shares)
-            for (size_t channel = 0; channel < 3; ++channel)
-                histograms[channel] += share[channel];
-        return histograms;
-    }
-#endif
-    (void)input;
-    (void)channels;
-    return {};
+    return std::is_same_v<T, float> && channelCount == 3;
 }
 
 template <class T>
@@ -369,32 +234,35 @@ void ScaleChannels(std::span<const T> input, size_t channelCount, uint8_t* outpu
     bool anyHistogram = false;
     for (size_t index = 0; index < channelCount; ++index)
         anyHistogram = channels[index].SetExtent(extents[index]) || anyHistogram;
-    std::vector<Histogram> histograms(channelCount);
-    if (IsColourOfFloats<T>(channels))
-        histograms = GatherColourHistograms(input, channels);
-    else if (anyHistogram)
-        histograms =
-            GatherChannels<Histogram>(input, channelCount, [&](T sample, size_t channel, Histogram& histogram) {
-                if (channels[channel].HasHistogram())
-                    channels[channel].AddToHistogram(sample, histogram);
-            });
+    const auto count = [&](T sample, size_t channel, Histogram& histogram) {
+        if (channels[channel].HasHistogram())
+            channels[channel].AddToHistogram(sample, histogram);
+    };
+    const bool countsColour = IsColour<T>(channelCount) && std::ranges::all_of(channels, &Channel<T>::HasHistogram);
+    std::array<Normalization, 3> normalize{};
+    if (countsColour)
+        normalize = {channels[0].GetNormalization(), channels[1].GetNormalization(), channels[2].GetNormalization()};
+    const auto countAhead = [&](size_t first, size_t end, std::array<Histogram, 3>& sum) {
+        if constexpr (std::is_same_v<T, float>)
+            if (countsColour)
+                return CountColours(input.data(), first, end, normalize, sum);
+        return first;
+    };
+    const std::vector<Histogram> histograms = anyHistogram
+                                                  ? GatherChannels<Histogram>(input, channelCount, count, countAhead)
+                                                  : std::vector<Histogram>(channelCount);
     bool narrow = true;
     for (size_t index = 0; index < channelCount; ++index)
         narrow = channels[index].SetHistogram(histograms[index]) < NarrowHistogramWidth && narrow;
     if (!narrow)
         return ClampAndScaleAll<T>(input, output);
-    std::optional<std::array<Channel<float>::Steps, 3>> colourSteps;
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<T, float>)
-        if (channelCount == 3 && channels[0].GetSteps() && channels[1].GetSteps() && channels[2].GetSteps())
-            colourSteps = {*channels[0].GetSteps(), *channels[1].GetSteps(), *channels[2].GetSteps()};
-#endif
+    std::optional<std::array<ChannelStretch, 3>> stretch;
+    if (IsColour<T>(channelCount) && channels[0].GetStretch() && channels[1].GetStretch() && channels[2].GetStretch())
+        stretch = {*channels[0].GetStretch(), *channels[1].GetStretch(), *channels[2].GetStretch()};
     ForEachBlock(input.size() / channelCount, [&](size_t first, size_t end) {
-#if defined(__SSE2__)
         if constexpr (std::is_same_v<T, float>)
-            if (colourSteps)
-                first = StretchColours(input.data(), first, end, *colourSteps, output);
-#endif
+            if (stretch)
+                first = StretchColours(input.data(), first, end, *stretch, output);
         for (const Channel<T>& channel : channels)
             channel.Stretch(first, end, output);
     });

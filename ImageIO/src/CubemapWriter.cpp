@@ -6,23 +6,42 @@
 
 #include <CoreUtils/Parallel.h>
 
+#include <cstring>
+
 namespace Tav::ImageIO {
 namespace {
 
-/// The faces, then the metadata, then the table of where each begins.
-Status Lay(const std::array<Array, Cubemap::FaceCount + 1>& blocks, Array& out)
+using Blocks = std::array<Array, Cubemap::FaceCount + 1>;
+
+/// The faces, then the metadata, then the table of where each begins: hands each piece to `put` with its offset, in
+/// that order, and stops at the first that `put` refuses.
+template <class Put>
+bool LayOut(const Blocks& blocks, const Put& put)
 {
     CubemapLayout::Table table{CubemapLayout::Signature.size()};
     for (size_t block = 0; block < blocks.size(); ++block)
         table[block + 1] = table[block] + blocks[block].GetSize();
 
-    uint8_t* at = MakeRoom(out, table.back() + sizeof table);
-    if (!at)
-        return TAV_FAILURE("ImageIO::CubemapWriter: Failed to allocate output-buffer.");
-    at = Append(at, std::span(CubemapLayout::Signature));
+    if (!put(0, std::as_bytes(std::span(CubemapLayout::Signature))))
+        return false;
+    for (size_t block = 0; block < blocks.size(); ++block)
+        if (blocks[block].GetSize() > 0 && !put(table[block], std::as_bytes(BytesOf(blocks[block]))))
+            return false;
+    return put(table.back(), std::as_bytes(std::span(table)));
+}
+
+Status Lay(const Blocks& blocks, Array& out)
+{
+    uint64_t size = 0;
     for (const Array& block : blocks)
-        at = Append(at, BytesOf(block));
-    Append(at, std::span(table));
+        size += block.GetSize();
+    uint8_t* start = MakeRoom(out, CubemapLayout::Signature.size() + size + sizeof(CubemapLayout::Table));
+    if (!start)
+        return TAV_FAILURE("ImageIO::CubemapWriter: Failed to allocate output-buffer.");
+    LayOut(blocks, [&](uint64_t offset, std::span<const std::byte> piece) {
+        std::memcpy(start + offset, piece.data(), piece.size());
+        return true;
+    });
     return TAV_SUCCESS();
 }
 
@@ -34,7 +53,7 @@ Status CubemapWriter::Write(const PropertyContainer& options, const Cubemap& cub
     if (cube.IsEmpty())
         return TAV_FAILURE("ImageIO::CubemapWriter: Invalid input-data - empty cubemap.");
 
-    std::array<Array, Cubemap::FaceCount + 1> blocks;
+    Blocks blocks;
     TAV_TRY(cube.GetMetadata().Serialize(blocks[CubemapLayout::MetadataBlock]));
     std::array<Matrix, Cubemap::FaceCount> faces;
     for (int face = 0; face < Cubemap::FaceCount; ++face)
@@ -68,12 +87,14 @@ Status CubemapWriter::Write(const PropertyContainer& metadata, const EncodedFace
     if (!target.IsValid())
         return TAV_FAILURE("ImageIO::CubemapWriter: Invalid data-access-handle.");
 
-    std::array<Array, Cubemap::FaceCount + 1> blocks;
+    Blocks blocks;
     TAV_TRY(metadata.Serialize(blocks[CubemapLayout::MetadataBlock]));
     std::copy(faces.begin(), faces.end(), blocks.begin());
-    Array bytes;
-    TAV_TRY(Lay(blocks, bytes));
-    if (!WriteBytes(*target.Get(), bytes))
+    // Piece by piece, rather than laid out in memory first: a layer's faces are large, and fresh memory is costly.
+    IfcDataAccess& out = *target.Get();
+    if (!LayOut(blocks, [&](uint64_t offset, std::span<const std::byte> piece) {
+            return out.Write(offset, piece.size(), piece.data()) == piece.size();
+        }))
         return TAV_FAILURE("Failed to write to data access handle.");
     return TAV_SUCCESS();
 }

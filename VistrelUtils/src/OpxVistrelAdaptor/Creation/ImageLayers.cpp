@@ -152,13 +152,56 @@ void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
     prepared.encoded.Finish();
 }
 
+namespace {
+
+/// The face file of each turn: first the one that the others must agree with, then the others in their order.
+constexpr std::array<size_t, FaceCount> FaceOfTurn = [] {
+    constexpr size_t First = CubeSideToFaceFile[0];
+    std::array<size_t, FaceCount> faces{First};
+    for (size_t face = 0, turn = 1; face < FaceCount; ++face)
+        if (face != First)
+            faces[turn++] = face;
+    return faces;
+}();
+
+} // namespace
+
 LayerByFaces::LayerByFaces(std::string layer, const InputFolder& files, PreparedLayer& prepared)
     : m_layer(std::move(layer)), m_files(files), m_prepared(prepared),
       m_isListed(prepared.fileNames && !prepared.thrownListing)
+{}
+
+/// False when the face threw.
+bool LayerByFaces::Decode(size_t face)
 {
-    constexpr size_t First = CubeSideToFaceFile[0];
-    if (!m_isListed || !Decode(First))
+    try
+    {
+        const PrintDiversion diversion(m_printed[face]);
+        DecodeLayerFace(m_layer, m_files, (*m_prepared.fileNames)[face], m_prepared.pixels[face]);
+        return true;
+    }
+    catch (...)
+    {
+        m_thrown[face] = std::current_exception();
+        return false;
+    }
+}
+
+void LayerByFaces::PrepareFirst()
+{
+    // However it ends, the other turns must not wait for ever.
+    struct Settled
+    {
+        std::latch& latch;
+        ~Settled() { latch.count_down(); }
+    } settled{m_firstIsSettled};
+
+    constexpr size_t First = FaceOfTurn[0];
+    const Matrix& pixels = m_prepared.pixels[First];
+    if (!Decode(First) || pixels.IsEmpty() || pixels.GetNumRows() != pixels.GetNumCols())
         return;
+    m_first.emplace(pixels.GetTypeSpec(), pixels.GetNumRows());
+    m_agrees[First] = true;
     try
     {
         m_prepared.encoded.BeginFaces(EncodingOptions(m_layer, m_prepared.pixels));
@@ -170,32 +213,22 @@ LayerByFaces::LayerByFaces(std::string layer, const InputFolder& files, Prepared
     }
 }
 
-/// False when the face cannot be part of a cube map with the first.
-bool LayerByFaces::Decode(size_t face)
+void LayerByFaces::Prepare(size_t turn)
 {
-    Matrix& pixels = m_prepared.pixels[face];
-    try
-    {
-        const PrintDiversion diversion(m_printed[face]);
-        DecodeLayerFace(m_layer, m_files, (*m_prepared.fileNames)[face], pixels);
-        if (face == CubeSideToFaceFile[0] && !pixels.IsEmpty() && pixels.GetNumRows() == pixels.GetNumCols())
-            m_first.emplace(pixels.GetTypeSpec(), pixels.GetNumRows());
-    }
-    catch (...)
-    {
-        m_thrown[face] = std::current_exception();
-        return false;
-    }
-    // As assembling the cube map would find.
-    m_agrees[face] = m_first && !pixels.IsEmpty() && pixels.GetTypeSpec() == m_first->first &&
-                     pixels.GetNumRows() == m_first->second && pixels.GetNumCols() == m_first->second;
-    return m_agrees[face];
-}
-
-void LayerByFaces::Prepare(size_t face)
-{
-    if (!m_isListed || (face != CubeSideToFaceFile[0] && !Decode(face)))
+    if (!m_isListed)
         return;
+    const size_t face = FaceOfTurn[turn];
+    if (turn == 0)
+        PrepareFirst();
+    else
+    {
+        const bool decoded = Decode(face);
+        m_firstIsSettled.wait();
+        // As assembling the cube map would find.
+        const Matrix& pixels = m_prepared.pixels[face];
+        m_agrees[face] = decoded && m_first && !pixels.IsEmpty() && pixels.GetTypeSpec() == m_first->first &&
+                         pixels.GetNumRows() == m_first->second && pixels.GetNumCols() == m_first->second;
+    }
     if (m_isEncoding && m_agrees[face])
         m_prepared.encoded.EncodeFace(FaceFileToCubeFace[face], std::exchange(m_prepared.pixels[face], {}));
 }

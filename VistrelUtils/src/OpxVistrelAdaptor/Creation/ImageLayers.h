@@ -5,6 +5,7 @@
 #include <ProjectHierarchy/Setup.h>
 
 #include <exception>
+#include <latch>
 #include <optional>
 
 namespace Tav::OpxVistrel {
@@ -37,17 +38,20 @@ void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared);
 class LayerByFaces
 {
 public:
-    /// On the job's thread. Decodes first the face that the others must agree with, whose metadata gives the options.
+    static constexpr size_t FaceCount = VistrelAdaptorUtils::FaceCount;
+
+    /// On the job's thread.
     LayerByFaces(std::string layer, const InputFolder& files, PreparedLayer& prepared);
 
-    /// Each face file once, on any thread while the others are prepared; then `Finish`.
-    void Prepare(size_t face);
+    /// Each turn below `FaceCount` once, on any thread, each turn a face file; then `Finish`. Turn 0 is the face that
+    /// the others must agree with, whose metadata gives the options: the other turns decode their faces meanwhile, and
+    /// then wait for it. As tasks of one loop, which starts its tasks in order, turn 0 has begun by then.
+    void Prepare(size_t turn);
     void Finish();
 
 private:
-    static constexpr size_t FaceCount = VistrelAdaptorUtils::FaceCount;
-
     bool Decode(size_t face);
+    void PrepareFirst();
 
     const std::string m_layer;
     const InputFolder& m_files;
@@ -57,6 +61,8 @@ private:
     std::exception_ptr m_thrownOptions;
     /// Of the face that the others must agree with, when it is square: its type, and its rows and columns.
     std::optional<std::pair<TypeInfo, uint64_t>> m_first;
+    /// Counted down once the above and the options are settled.
+    std::latch m_firstIsSettled{1};
     std::array<std::string, FaceCount> m_printed;
     std::array<std::exception_ptr, FaceCount> m_thrown;
     std::array<bool, FaceCount> m_agrees{};

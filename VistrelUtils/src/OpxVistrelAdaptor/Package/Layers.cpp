@@ -9,6 +9,8 @@
 #include <CoreUtils/Print.h>
 #include <ImageIO/Options.h>
 
+#include <atomic>
+
 namespace Tav::Brevo480Vistrel {
 
 namespace {
@@ -58,8 +60,11 @@ public:
             Matrix image;
             Status status;
             std::string lines;
+            std::atomic<size_t> stepsLeft;
         };
         const auto faces = std::make_shared<std::vector<Face>>(FaceCount);
+        for (Face& face : *faces)
+            face.stepsLeft = steps;
         ParallelFor(faces->size(), [&](size_t index) {
             const PrintDiversion diversion((*faces)[index].lines);
             (*faces)[index].status = ReadFace(static_cast<int32_t>(index), (*faces)[index].image);
@@ -70,7 +75,18 @@ public:
         for (size_t index = 0; kept && index < readCount; ++index)
             (*kept)[index] = (*faces)[index].image;
         writes.Add(readCount, steps, [faces, write = std::move(write)](size_t index, size_t step) {
-            const Face& face = (*faces)[index];
+            Face& face = (*faces)[index];
+            // The thread that wrote a face's last step lets its pixels go, beside the writes of the others: freeing
+            // all of a setup's faces at the end would keep one thread at it for a good part of the job.
+            struct Written
+            {
+                Face& face;
+                ~Written()
+                {
+                    if (--face.stepsLeft == 0)
+                        face.image = Matrix();
+                }
+            } written{face};
             if (step == 0)
                 Print("%s", face.lines.c_str());
             return write(face.image, static_cast<int32_t>(index), step);
@@ -175,6 +191,8 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupLayers(const Path& layersFolder
         throw;
     }
     TAV_TRY(writes.Run());
+    // The last hold on the intensity faces, which the infrared layer shared; they go at once too.
+    ParallelFor(intensityFaces.size(), [&](size_t face) { intensityFaces[face] = Matrix(); });
     TAV_TRY(read);
 
     const fs::path setupFolder = targetFolder / setup.folderName;

@@ -2,6 +2,7 @@
 #include "ImageIO/ImageUtils.h"
 #include "OpenCV/OpenCvAux.h"
 #include "PixelWork.h"
+#include "SharedExponentRows.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -30,14 +31,6 @@ namespace {
 
 constexpr const char* UnsupportedType = "Failed to resize Image.";
 
-/// The two source pixels around a target pixel's centre, along one axis.
-struct Neighbours
-{
-    uint64_t first;
-    uint64_t second;
-    float weightOfSecond;
-};
-
 std::vector<Neighbours> FindNeighbours(uint64_t sourceLength, uint64_t targetLength)
 {
     const double last = static_cast<double>(sourceLength - 1);
@@ -50,18 +43,6 @@ std::vector<Neighbours> FindNeighbours(uint64_t sourceLength, uint64_t targetLen
         all[i] = {first, std::min(first + 1, sourceLength - 1), static_cast<float>(centre - first)};
     }
     return all;
-}
-
-std::array<float, 3> Blend(const std::array<float, 3>& a, const std::array<float, 3>& b, float weightOfB)
-{
-    const float weightOfA = 1 - weightOfB;
-    return {a[0] * weightOfA + b[0] * weightOfB, a[1] * weightOfA + b[1] * weightOfB,
-            a[2] * weightOfA + b[2] * weightOfB};
-}
-
-std::array<float, 3> SampleRow(const HdrPixel* row, const Neighbours& at)
-{
-    return Blend(HdrUnpackPixel(row[at.first].data()), HdrUnpackPixel(row[at.second].data()), at.weightOfSecond);
 }
 
 } // namespace
@@ -100,11 +81,7 @@ Status ResizeSharedExponentImage(const Matrix& source, uint64_t size, Matrix& ta
     ForEachRow(target, [&](uint64_t row) {
         const auto* above = input.GetRow<HdrPixel>(rows[row].first);
         const auto* below = input.GetRow<HdrPixel>(rows[row].second);
-        const float weight = rows[row].weightOfSecond;
-        std::transform(cols.begin(), cols.end(), target.GetRow<HdrPixel>(row), [=](const Neighbours& col) {
-            const std::array<float, 3> value = Blend(SampleRow(above, col), SampleRow(below, col), weight);
-            return HdrPackPixel(value[0], value[1], value[2]);
-        });
+        BlendRow(above, below, rows[row].weightOfSecond, cols, target.GetRow<HdrPixel>(row));
     });
     target.SetMetadata(input.GetMetadata());
     return TAV_SUCCESS();

@@ -1,6 +1,7 @@
 #include "Helpers.h"
 #include "ImageIO/Hdr.h"
 #include "ImageIO/ImageUtils.h"
+#include "SharedExponentRows.h"
 
 #include <gmock/gmock.h>
 
@@ -120,6 +121,43 @@ TEST(ResizeSharedExponentImage, AgreesWithResizingTheUnpackedValues)
         }
     }
     EXPECT_FAILS_WITH(ResizeSharedExponentImage(floats, 4, floats), "Failed to resize Image.");
+}
+
+TEST(ResizeSharedExponentImage, BlendsFourPixelsAtATimeToTheBytesOfOneAtATime)
+{
+    std::mt19937 random(7);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::uniform_real_distribution<float> fraction(0, 1);
+    struct Pixels
+    {
+        int lowestExponent, highestExponent, highestMantissa;
+    };
+    // Exponents of any size; only those whose steps are normal floats; those whose blends leave the normal floats;
+    // and the smallest of all, whose blends are so small that they take a branch of their own.
+    for (const auto& [lowest, highest, mantissas] :
+         {Pixels{0, 255, 255}, Pixels{10, 255, 255}, Pixels{10, 24, 255}, Pixels{10, 11, 1}})
+        for (int trial = 0; trial < 300; ++trial)
+        {
+            const auto mantissa = [&] { return static_cast<uint8_t>(pick(0, mantissas)); };
+            std::vector<HdrPixel> above(97), below(97);
+            for (std::vector<HdrPixel>* row : {&above, &below})
+                for (HdrPixel& pixel : *row)
+                    pixel = {mantissa(), mantissa(), mantissa(), static_cast<uint8_t>(pick(lowest, highest))};
+            const float nearlyOne = std::nextafter(1.0f, 0.0f);
+            const auto weight = [&] {
+                const float chosen[] = {0, 0.5f, nearlyOne, 1e-30f, fraction(random)};
+                return chosen[pick(0, 4)];
+            };
+            std::vector<Neighbours> columns(pick(0, 41));
+            for (Neighbours& column : columns)
+                column = {static_cast<uint64_t>(pick(0, 96)), static_cast<uint64_t>(pick(0, 96)), weight()};
+
+            const float down = weight();
+            std::vector<HdrPixel> plainly(columns.size()), fast(columns.size());
+            BlendRowPlainly(above.data(), below.data(), down, columns, plainly.data());
+            BlendRow(above.data(), below.data(), down, columns, fast.data());
+            ASSERT_EQ(fast, plainly) << "exponents " << lowest << " to " << highest << ", trial " << trial;
+        }
 }
 
 TEST(MatrixTypeToOpenCvMatType, MapsKindsAndChannels)

@@ -1,6 +1,7 @@
 #include "ImageIO/Hdr.h"
 
 #include "Bytes.h"
+#include "HdrLanes.h"
 #include "OpenCV/Radiance.h"
 #include "PixelWork.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr const char* EmptySource = "Source image is empty";
 constexpr const char* WrongType = "Source image is not the correct type";
-
-void Pack(const float* samples, uint64_t count, uint8_t* pixels)
-{
-    for (; count > 0; --count, samples += 3, pixels += sizeof(HdrPixel))
-        std::memcpy(pixels, HdrPackPixel(samples[0], samples[1], samples[2]).data(), sizeof(HdrPixel));
-}
 
 /// What unpacking a stored pixel and packing its values again gives, red and blue exchanged. A pixel whose largest
 /// mantissa is above 128 and whose exponent is not near the bottom of the range keeps its mantissas and exponent, as
@@ -33,6 +28,23 @@ HdrPixel Repacked(const HdrPixel& rgbe)
 
 } // namespace
 
+void HdrPackPixels(const float* samples, uint64_t count, HdrPixel* pixels)
+{
+    uint64_t pixel = 0;
+#if defined(__SSE2__)
+    for (; pixel + 4 <= count; pixel += 4)
+    {
+        const float* at = samples + 3 * pixel;
+        const HdrLanes::Channels colour = {{_mm_setr_ps(at[0], at[3], at[6], at[9]),
+                                            _mm_setr_ps(at[1], at[4], at[7], at[10]),
+                                            _mm_setr_ps(at[2], at[5], at[8], at[11])}};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + pixel), HdrLanes::Pack(colour));
+    }
+#endif
+    for (; pixel < count; ++pixel)
+        pixels[pixel] = HdrPackPixel(samples[3 * pixel], samples[3 * pixel + 1], samples[3 * pixel + 2]);
+}
+
 Status HdrFloatToBGRE(const Matrix& source, Matrix& target)
 {
     if (source.GetSizeInBytes() == 0)
@@ -44,7 +56,9 @@ Status HdrFloatToBGRE(const Matrix& source, Matrix& target)
 
     const Matrix input = source; // The target may be the same object.
     TAV_TRY(PrepareTarget(input, TypeInfo::Of<uint8_t>(4), input.GetNumRows(), input.GetNumCols(), target));
-    ForEachRow(input, [&](uint64_t row) { Pack(input.GetRow<float>(row), input.GetNumCols(), target.GetRow(row)); });
+    ForEachRow(input, [&](uint64_t row) {
+        HdrPackPixels(input.GetRow<float>(row), input.GetNumCols(), target.GetRow<HdrPixel>(row));
+    });
     return TAV_SUCCESS();
 }
 
@@ -62,7 +76,7 @@ Status HdrFloatToBGRE(std::span<const float> source, std::span<uint8_t> target)
         return TAV_FAILURE("Target image is too small");
 
     ForEachRun(count, 1, [&](uint64_t first, uint64_t end) {
-        Pack(&source[3 * first], end - first, &target[sizeof(HdrPixel) * first]);
+        HdrPackPixels(&source[3 * first], end - first, reinterpret_cast<HdrPixel*>(&target[sizeof(HdrPixel) * first]));
     });
     return TAV_SUCCESS();
 }

@@ -1,12 +1,8 @@
 #include "SharedExponentRows.h"
 
-#include <cfloat>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#include "HdrLanes.h"
 
 #include <cstring>
-#endif
 
 namespace Tav::ImageIO {
 namespace {
@@ -25,11 +21,7 @@ std::array<float, 3> SampleRow(const HdrPixel* row, const Neighbours& at)
 
 #if defined(__SSE2__)
 
-/// The channels of four pixels, a vector each.
-struct Channels
-{
-    __m128 values[3];
-};
+using HdrLanes::Channels;
 
 /// The pixels `columns[0..3].*which` of `row`, a lane each.
 __m128i Gather(const HdrPixel* row, const Neighbours* columns, uint64_t Neighbours::*which)
@@ -76,35 +68,6 @@ Channels Blend(const Channels& a, const Channels& b, __m128 weightOfB)
     return blended;
 }
 
-template <int Channel>
-__m128i PackedMantissa(const Channels& colour, __m128 scale)
-{
-    const __m128 scaled = _mm_mul_ps(colour.values[Channel], scale);
-    const __m128 finite =
-        _mm_and_ps(_mm_cmpgt_ps(scaled, _mm_setzero_ps()), _mm_cmple_ps(scaled, _mm_set1_ps(FLT_MAX)));
-    const __m128i mantissa = _mm_cvttps_epi32(_mm_and_ps(_mm_min_ps(scaled, _mm_set1_ps(255)), finite));
-    return _mm_slli_epi32(mantissa, 8 * Channel);
-}
-
-/// `HdrPackPixel` of each lane, unless one lane's largest value is so small that it takes one of its branches: all
-/// those have an exponent below 9. Blends of positive normal values are positive or zero, and finite, so the order of
-/// the comparisons in the largest makes no difference.
-bool Pack(const Channels& colour, __m128i& pixels)
-{
-    const __m128 largest = _mm_max_ps(_mm_max_ps(colour.values[0], colour.values[1]), colour.values[2]);
-    const __m128i rounded = _mm_srli_epi32(_mm_add_epi32(_mm_castps_si128(largest), _mm_set1_epi32(0x7FFFFF)), 23);
-    // At most 256, so the upper halves of the lanes are zero and a minimum of halves is one of lanes.
-    const __m128i exponent = _mm_min_epi16(_mm_add_epi32(rounded, _mm_set1_epi32(1)), _mm_set1_epi32(255));
-    if (_mm_movemask_epi8(_mm_cmplt_epi32(exponent, _mm_set1_epi32(9))) != 0)
-        return false;
-
-    // 256 / 2^(exponent - 128), whose exponent field is 263 - exponent.
-    const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_sub_epi32(_mm_set1_epi32(263), exponent), 23));
-    pixels = _mm_or_si128(_mm_or_si128(PackedMantissa<0>(colour, scale), PackedMantissa<1>(colour, scale)),
-                          _mm_or_si128(PackedMantissa<2>(colour, scale), _mm_slli_epi32(exponent, 24)));
-    return true;
-}
-
 #endif
 
 } // namespace
@@ -130,18 +93,14 @@ void BlendRow(const HdrPixel* above, const HdrPixel* below, float weightOfBelow,
         const Neighbours* four = columns.data() + column;
         const __m128i sources[4] = {Gather(above, four, &Neighbours::first), Gather(above, four, &Neighbours::second),
                                     Gather(below, four, &Neighbours::first), Gather(below, four, &Neighbours::second)};
-        __m128i pixels;
         if (AllUnpackNormally(sources))
         {
             const __m128 across = _mm_setr_ps(four[0].weightOfSecond, four[1].weightOfSecond, four[2].weightOfSecond,
                                               four[3].weightOfSecond);
             const Channels value = Blend(Blend(Unpack(sources[0]), Unpack(sources[1]), across),
                                          Blend(Unpack(sources[2]), Unpack(sources[3]), across), down);
-            if (Pack(value, pixels))
-            {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + column), pixels);
-                continue;
-            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + column), HdrLanes::Pack(value));
+            continue;
         }
         BlendRowPlainly(above, below, weightOfBelow, columns.subspan(column, 4), target + column);
     }

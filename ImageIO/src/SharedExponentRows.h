@@ -21,9 +21,8 @@ struct Neighbours
 void BlendRowPlainly(const HdrPixel* above, const HdrPixel* below, float weightOfBelow,
                      std::span<const Neighbours> columns, HdrPixel* target);
 
-/// The same bytes, four target pixels at a time where the processor has SSE2. Four whose values fall outside the
-/// normal floats, where the plain steps take a branch of their own, are left to `BlendRowPlainly`, and so are the
-/// last few.
+/// The same bytes, four target pixels at a time where the processor has SSE2. Four with a source pixel whose exponent
+/// is below 10, where a mantissa's step is not a normal float, are left to `BlendRowPlainly`, and so are the last few.
 void BlendRow(const HdrPixel* above, const HdrPixel* below, float weightOfBelow, std::span<const Neighbours> columns,
               HdrPixel* target);
 

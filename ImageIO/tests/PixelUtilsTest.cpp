@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cfloat>
 #include <cmath>
 #include <random>
 
@@ -40,14 +41,30 @@ TEST(HdrPixel, PacksKnownValues)
 
 TEST(HdrPixel, PacksAsDefinedAroundEveryPowerOfTwo)
 {
-    for (int power = -135; power <= 128; ++power)
+    std::vector<Colour> colours;
+    for (int power = -150; power <= 128; ++power)
     {
         const float exact = std::ldexp(1.0f, power);
         for (const float value : {std::nextafter(exact, 0.0f), exact, std::nextafter(exact, INFINITY), exact * 1.4f})
         {
-            for (const Colour& colour : {Colour{value, value / 3, -value}, Colour{NAN, value / 200, value}})
+            for (const Colour& colour : {Colour{value, value / 3, -value}, Colour{NAN, value / 200, value},
+                                         Colour{-0.0f, value, INFINITY}, Colour{value / 5, -INFINITY, value / 300}})
+            {
                 ASSERT_EQ(HdrPackPixel(colour[0], colour[1], colour[2]), PackPlainly(colour)) << value;
+                colours.push_back(colour);
+            }
         }
+    }
+    colours.push_back({0, -0.0f, -1});
+    colours.push_back({FLT_MAX, 1, 0});
+
+    // Four at a time, each colour in every lane.
+    for (size_t shift = 0; shift < 4; ++shift)
+    {
+        std::vector<HdrPixel> packed(colours.size() - shift);
+        HdrPackPixels(colours[shift].data(), packed.size(), packed.data());
+        for (size_t at = 0; at < packed.size(); ++at)
+            ASSERT_EQ(packed[at], PackPlainly(colours[shift + at])) << at;
     }
 }
 

@@ -46,6 +46,9 @@ inline HdrPixel HdrPackPixel(float c0, float c1, float c2)
     return {mantissa(c0), mantissa(c1), mantissa(c2), static_cast<uint8_t>(exponent)};
 }
 
+/// `HdrPackPixel` of each of `count` pixels of three floats, four at a time where the processor has SSE2.
+void HdrPackPixels(const float* samples, uint64_t count, HdrPixel* pixels);
+
 /// The three values of the four bytes at `pixel`, in the order of its mantissas.
 inline std::array<float, 3> HdrUnpackPixel(const uint8_t* pixel)
 {

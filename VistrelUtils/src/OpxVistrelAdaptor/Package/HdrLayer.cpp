@@ -58,10 +58,17 @@ Samples<uint8_t> Expose(const ToneMapper& mapper, std::span<float> panorama)
 {
     Samples<uint8_t> packed(panorama.size() / 3 * 4);
     ForEachBlock(panorama.size() / 3, [&](size_t first, size_t end) {
-        for (size_t pixel = first; pixel < end; ++pixel)
+        constexpr size_t PixelsAtOnce = 256;
+        std::array<float, 3 * PixelsAtOnce> linear;
+        for (size_t start = first; start < end; start += PixelsAtOnce)
         {
-            const Eigen::Vector3f linear = mapper.ApplyGain(&panorama[3 * pixel]);
-            std::ranges::copy(ImageIO::HdrPackPixel(linear[0], linear[1], linear[2]), &packed[4 * pixel]);
+            const size_t count = std::min(PixelsAtOnce, end - start);
+            for (size_t pixel = 0; pixel < count; ++pixel)
+            {
+                const Eigen::Vector3f gained = mapper.ApplyGain(&panorama[3 * (start + pixel)]);
+                std::copy_n(gained.data(), 3, &linear[3 * pixel]);
+            }
+            ImageIO::HdrPackPixels(linear.data(), count, reinterpret_cast<ImageIO::HdrPixel*>(&packed[4 * start]));
         }
         mapper.ToneMap(panorama.subspan(3 * first, 3 * (end - first)));
     });

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cfloat>
+#include <cstring>
+#include <random>
 #include <utility>
 
 namespace Tav::Brevo480Vistrel {
@@ -67,6 +70,35 @@ TEST(ToneMapping, KeepsNonFiniteSamplesToThemselves)
     std::vector<float> expected = ToneMapped(Panorama, Vector3d::Zero(), Matrix3d::Identity());
     expected[15] = 1;
     EXPECT_THAT(ToneMapped(spoilt, Vector3d::Zero(), Matrix3d::Identity()), Pointwise(FloatNear(1e-5f), expected));
+}
+
+TEST(ToneMapping, CompressesFourPixelsAtATimeToTheBitsOfOneAtATime)
+{
+    std::mt19937 random(3);
+    std::lognormal_distribution<float> light(0, 3);
+    const float unusual[] = {0, -0.0f, -1, NAN, INFINITY, -INFINITY, 1e-40f, FLT_MAX};
+    const auto sample = [&] {
+        return std::uniform_int_distribution(0, 9)(random) == 0
+                   ? unusual[std::uniform_int_distribution<size_t>(0, std::size(unusual) - 1)(random)]
+                   : light(random);
+    };
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        std::vector<float> panorama(3 * 6 * 97);
+        std::generate(panorama.begin(), panorama.end(), sample);
+        // Some black pixels, which have no luminance to compress without an offset.
+        for (size_t black = 3 * trial; black < panorama.size(); black += 3 * 41)
+            std::fill_n(&panorama[black], 3, 0.0f);
+        const Vector3d offset = trial % 2 ? Vector3d(0.02, 0.01, 0.013) : Vector3d::Zero();
+        const Matrix3d adaptation = Matrix3d::Identity() + 0.1 * Matrix3d::Random();
+        const ToneMapper mapper(panorama, offset, adaptation);
+
+        const size_t count = panorama.size() / 3 - trial;
+        std::vector<double> plainly(3 * count), fast(3 * count);
+        mapper.CompressPlainly(panorama.data(), count, plainly.data());
+        mapper.Compress(panorama.data(), count, fast.data());
+        ASSERT_EQ(std::memcmp(fast.data(), plainly.data(), fast.size() * sizeof(double)), 0) << trial;
+    }
 }
 
 } // namespace

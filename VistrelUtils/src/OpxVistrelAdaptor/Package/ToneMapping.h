@@ -52,6 +52,22 @@ public:
     /// Replaces the pixels by display colours from 0 to 1.
     void ToneMap(std::span<float> pixels) const;
 
+    /// The step of `ToneMap` before the display curve: the linear colours of `count` pixels with their luminance
+    /// compressed, three doubles each. Four pixels at a time where the processor has AVX, each with the steps of one.
+    void Compress(const float* pixels, size_t count, double* linear) const;
+
+    /// The same one pixel at a time.
+    void CompressPlainly(const float* pixels, size_t count, double* linear) const;
+
+    /// What compressing a pixel's luminance takes besides the pixel.
+    struct Compression
+    {
+        Eigen::Matrix3d toXyz;
+        Eigen::Matrix3d toSrgb;
+        double exposure = 0;
+        double perWhite = 0;
+    };
+
 private:
     Eigen::Vector3d ColorAt(const float* pixel) const { return ColorAt(pixel, m_offset, m_maxLuminance); }
 
@@ -69,6 +85,7 @@ private:
     double m_maxLuminance = 0;
     double m_averageLogLuminance = 0;
     float m_gain = 1;
+    Compression m_compression;
 };
 
 } // namespace Tav::Brevo480Vistrel

@@ -1,34 +1,41 @@
 #include "CoreUtils/LargeBlocks.h"
 
-#include <memory>
+#include <malloc.h>
 #include <sys/mman.h>
+
+#include <memory>
 
 namespace Tav {
 
 namespace {
 
-/// A face of 2048 x 2048 pixels of four bytes takes 16 MiB, a panorama of 8192 x 4096 of three bytes 96 MiB.
-constexpr uint64_t LargeBlock = 4 << 20, PanoramaBlock = 64 << 20;
+/// A face of 2048 x 2048 pixels of four bytes takes 16 MiB, and glibc maps no larger block from its arenas. A panorama
+/// of 8192 x 4096 of three bytes takes 96 MiB.
+constexpr uint64_t KeptBlock = 32 << 20, PanoramaBlock = 64 << 20;
 
-/// Only the pages that lie wholly inside the block are touched.
-void Advise(void* block, uint64_t bytes, uint64_t smallest, int advice)
-{
-    constexpr size_t Page = 4096;
-    size_t rest = bytes;
-    if (block && bytes >= smallest && std::align(Page, Page, block, rest))
-        madvise(block, rest / Page * Page, advice);
-}
+/// Free memory that may stay at the top of an arena. Freed blocks wait between jobs for `GiveBackFreedBlocks`.
+constexpr uint64_t KeptFreeMemory = uint64_t{1} << 30;
 
 } // namespace
 
-void PreferHugePages(void* block, uint64_t bytes)
+void KeepFreedBlocks()
 {
-    Advise(block, bytes, PanoramaBlock, MADV_HUGEPAGE);
+    mallopt(M_MMAP_THRESHOLD, KeptBlock);
+    mallopt(M_TRIM_THRESHOLD, KeptFreeMemory);
 }
 
-void ReturnPages(void* block, uint64_t bytes)
+void GiveBackFreedBlocks()
 {
-    Advise(block, bytes, LargeBlock, MADV_DONTNEED);
+    malloc_trim(0);
+}
+
+void PreferHugePages(void* block, uint64_t bytes)
+{
+    // Only the pages that lie wholly inside the block.
+    constexpr size_t Page = 4096;
+    size_t rest = bytes;
+    if (block && bytes >= PanoramaBlock && std::align(Page, Page, block, rest))
+        madvise(block, rest / Page * Page, MADV_HUGEPAGE);
 }
 
 } // namespace Tav

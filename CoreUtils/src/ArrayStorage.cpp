@@ -18,10 +18,12 @@ class Array::Storage::Heap final : public Storage
 public:
     Heap(uint64_t bytes, uint64_t alignment)
         : m_block(alignment ? std::calloc(bytes + alignment, 1) : std::malloc(std::max<uint64_t>(bytes, 1))),
-          m_alignment(std::max<uint64_t>(alignment, 1))
+          m_bytes(bytes), m_alignment(std::max<uint64_t>(alignment, 1))
     {
         PreferHugePages(m_block.get(), bytes);
     }
+
+    ~Heap() override { LetGo(m_block.get(), m_bytes); }
 
     void* GetData() override
     {
@@ -37,6 +39,7 @@ private:
     };
 
     std::unique_ptr<void, Free> m_block;
+    uint64_t m_bytes;
     uint64_t m_alignment;
 };
 

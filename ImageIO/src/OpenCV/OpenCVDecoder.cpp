@@ -3,6 +3,8 @@
 #include "GuardedDecode.h"
 #include "OpenCvAux.h"
 
+#include <CoreUtils/LargeBlocks.h>
+
 #include <opencv2/imgcodecs.hpp>
 
 namespace Tav::ImageIO {
@@ -89,6 +91,8 @@ Status OpenCVDecoder::Decode(const PropertyContainer& options, Matrix& out)
 
 void OpenCVDecoder::Close()
 {
+    // `Decode` hands out copies, so nobody shares these pixels.
+    LetGo(m_impl->image.data, m_impl->image.dataend - m_impl->image.data);
     m_impl->image = cv::Mat();
 }
 

@@ -6,16 +6,12 @@
 #include <CoreUtils/Print.h>
 #include <CoreUtils/ThreadLocals.h>
 
-#include <atomic>
 #include <cerrno>
 #include <new>
 
 namespace Tav::NodeAddOns {
 
 namespace {
-
-/// The jobs that have been queued and have not answered yet, in all of the host's threads that load the module.
-std::atomic<int> pendingJobs{0};
 
 /// Gives back what the jobs left in malloc's arenas, away from the event loop.
 class GiveBack final : public Napi::AsyncWorker
@@ -34,13 +30,13 @@ private:
 Worker::Worker(const Napi::Value& callback, const char* thrownText)
     : AsyncWorker(callback.As<Napi::Function>()), m_thrownText(thrownText)
 {
-    ++pendingJobs;
+    JobQueued();
 }
 
 // After the callback, which may have queued the next job.
 Worker::~Worker()
 {
-    if (--pendingJobs > 0)
+    if (!JobAnswered())
         return;
     try
     {

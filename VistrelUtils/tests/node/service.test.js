@@ -163,7 +163,7 @@ test('once the last job has answered, the host gives back the memory that its jo
     const { conversions } = require(helper);
     const megabytes = () => Math.round(process.memoryUsage().rss / 2 ** 20);
     const atRest = megabytes();
-    await Promise.all(['package', 'project'].map((kind) => conversions[kind](inputs[kind], `${output}-${kind}`)));
+    for (const kind of ['package', 'project']) await conversions[kind](inputs[kind], `${output}-${kind}`);
     const peak = Math.round(process.resourceUsage().maxRSS / 2 ** 10);
     let settled = megabytes();
     for (let wait = 0; wait < 100 && settled > atRest + 80; ++wait) {

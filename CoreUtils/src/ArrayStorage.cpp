@@ -20,10 +20,10 @@ public:
         : m_block(alignment ? std::calloc(bytes + alignment, 1) : std::malloc(std::max<uint64_t>(bytes, 1))),
           m_bytes(bytes), m_alignment(std::max<uint64_t>(alignment, 1))
     {
-        PreferHugePages(m_block.get(), bytes);
+        PreferHugePages(m_block.get(), m_bytes);
     }
 
-    ~Heap() override { LetGo(m_block.get(), m_bytes); }
+    ~Heap() override { ReturnPages(m_block.get(), m_bytes); }
 
     void* GetData() override
     {

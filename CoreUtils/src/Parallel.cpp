@@ -1,6 +1,5 @@
 #include "CoreUtils/Parallel.h"
 
-#include "CoreUtils/LargeBlocks.h"
 #include "CoreUtils/OutOfMemory.h"
 #include "CoreUtils/Print.h"
 #include "CoreUtils/ThreadLocals.h"
@@ -171,7 +170,6 @@ private:
     Team()
     {
         mallopt(M_ARENA_MAX, SharedArenas);
-        KeepFreedBlocks();
         // Room for the loops that are open at once, so that opening one seldom allocates.
         m_loops.reserve(1024);
         const size_t wanted = WantedThreads();

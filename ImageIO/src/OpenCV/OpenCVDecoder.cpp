@@ -92,7 +92,7 @@ Status OpenCVDecoder::Decode(const PropertyContainer& options, Matrix& out)
 void OpenCVDecoder::Close()
 {
     // `Decode` hands out copies, so nobody shares these pixels.
-    LetGo(m_impl->image.data, m_impl->image.dataend - m_impl->image.data);
+    ReturnPages(m_impl->image.data, m_impl->image.dataend - m_impl->image.data);
     m_impl->image = cv::Mat();
 }
 

@@ -1,7 +1,6 @@
 #include "Worker.h"
 
 #include <CoreUtils/JobFailure.h>
-#include <CoreUtils/LargeBlocks.h>
 #include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Print.h>
 #include <CoreUtils/ThreadLocals.h>
@@ -11,42 +10,9 @@
 
 namespace Tav::NodeAddOns {
 
-namespace {
-
-/// Gives back what the jobs left in malloc's arenas, away from the event loop.
-class GiveBack final : public Napi::AsyncWorker
-{
-public:
-    explicit GiveBack(Napi::Env env) : AsyncWorker(env, "opxTools.giveBack") {}
-
-private:
-    void Execute() override { GiveBackFreedBlocks(); }
-    void OnOK() override {}
-    void OnError(const Napi::Error&) override {}
-};
-
-} // namespace
-
 Worker::Worker(const Napi::Value& callback, const char* thrownText)
     : AsyncWorker(callback.As<Napi::Function>()), m_thrownText(thrownText)
-{
-    JobQueued();
-}
-
-// After the callback, which may have queued the next job.
-Worker::~Worker()
-{
-    if (!JobAnswered())
-        return;
-    try
-    {
-        (new GiveBack(Env()))->Queue();
-    }
-    catch (...)
-    {
-        // The memory waits for the next job's end.
-    }
-}
+{}
 
 void Worker::Execute()
 {

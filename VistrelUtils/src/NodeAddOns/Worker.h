@@ -7,14 +7,12 @@
 namespace Tav::NodeAddOns {
 
 /// Runs one job on a thread of the host's pool and answers through an error-first callback, whatever goes wrong.
-/// A worker owns copies of all it needs, and deletes itself after the callback. Once the last job of those queued has
-/// answered, the memory that jobs keep for each other goes back to the system, on a thread of the pool.
+/// A worker owns copies of all it needs, and deletes itself after the callback.
 class Worker : public Napi::AsyncWorker
 {
 protected:
     /// `thrownText` is the error message for a job that throws.
     Worker(const Napi::Value& callback, const char* thrownText);
-    ~Worker() override;
 
     /// Runs on the pool's thread, where no JavaScript value may be touched.
     virtual Status Run() = 0;

@@ -155,32 +155,6 @@ test('a creation that is killed while it writes the project file leaves the olde
   if (fs.readFileSync(file, 'utf8') !== 'older') await conversions.project(file, path.join(folder, 'again'));
 });
 
-test('once the last job has answered, the host gives back the memory that its jobs kept', async (t) => {
-  const folder = tempFolder(t);
-  const inputs = await makeInputs(folder, 1024);
-
-  const main = async (_, helper, inputs, output) => {
-    const { conversions } = require(helper);
-    const megabytes = () => Math.round(process.memoryUsage().rss / 2 ** 20);
-    const atRest = megabytes();
-    for (const kind of ['package', 'project']) await conversions[kind](inputs[kind], `${output}-${kind}`);
-    const peak = Math.round(process.resourceUsage().maxRSS / 2 ** 10);
-    let settled = megabytes();
-    for (let wait = 0; wait < 100 && settled > atRest + 80; ++wait) {
-      await new Promise((resolve) => setTimeout(resolve, 50));
-      settled = megabytes();
-    }
-    console.error(JSON.stringify({ atRest, peak, settled }));
-  };
-  const child = runInChild(main, require.resolve('./conversions'), inputs, path.join(folder, 'output'));
-  assert.equal(child.status, 0, child.stderr);
-  const { atRest, peak, settled } = JSON.parse(child.stderr);
-  assert.ok(peak > atRest + 100, child.stderr);
-  // malloc cannot give back the free end of the last block of address space that it took for its second arena,
-  // which is at most 64 MiB.
-  assert.ok(settled <= atRest + 80, child.stderr);
-});
-
 test('neither the end of a worker thread nor process.exit() during a job crashes the process', async (t) => {
   const folder = tempFolder(t);
   await makeInputs(folder);

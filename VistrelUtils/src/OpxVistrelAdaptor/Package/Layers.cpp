@@ -76,8 +76,8 @@ public:
             (*kept)[index] = (*faces)[index].image;
         writes.Add(readCount, steps, [faces, write = std::move(write)](size_t index, size_t step) {
             Face& face = (*faces)[index];
-            // The thread that wrote a face's last step lets its pixels go, so that their blocks serve the faces
-            // still being written.
+            // The thread that wrote a face's last step lets its pixels go, beside the writes of the others: freeing
+            // all of a setup's faces at the end would keep one thread at it for a good part of the job.
             struct Written
             {
                 Face& face;

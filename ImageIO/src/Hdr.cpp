@@ -6,7 +6,6 @@
 #include "PixelWork.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Tav::ImageIO {
 

@@ -8,6 +8,9 @@
 #include <CoreUtils/Print.h>
 #include <ImageIO/Hdr.h>
 
+#include <algorithm>
+#include <array>
+
 namespace Tav::Brevo480Vistrel {
 
 namespace {

@@ -3,7 +3,10 @@
 #include "Samples.h"
 #include "SrgbCurve.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -22,6 +22,12 @@ uint32_t ChecksumOf(ByteSpan bytes);
 Status ChecksumOf(const File& file, uint64_t offset, uint64_t size, uint32_t& checksum,
                   const std::function<Status(ByteSpan)>& onPiece = {});
 
+/// The checksum of two stretches one after the other, from the checksum of each and the length of the second.
+uint32_t CombineChecksums(uint32_t first, uint32_t second, uint64_t secondSize);
+
+/// `ChecksumOf` a stretch of a file, by several threads at once where it is long.
+Status ChecksumInParts(const File& file, uint64_t offset, uint64_t size, uint32_t& checksum);
+
 /// Reports damage to `what` unless the extent can be read and has its checksum.
 Status Verify(const File& file, const Extent& extent, const std::string& what);
 

@@ -2,6 +2,8 @@
 
 #include "OpxVistrelAdaptor/Folder/PublishedResources.h"
 
+#include <ImageIO/Options.h>
+
 #include <Support/CapturedOutput.h>
 #include <Support/StatusChecks.h>
 
@@ -105,6 +107,23 @@ TEST_F(FaceImages, ThatCannotBeWrittenFailByName)
                                    Line("Invalid data access handle ", "displayir_0_256.jpg") +
                                    Line("Failed to write face image ", "displayir_0_256.jpg")));
     EXPECT_THAT(printed, HasSubstr(Line("Failed to write face image ", "Img_1_512.JPG")));
+}
+
+TEST_F(FaceImages, WhoseFaceCannotBeWrittenAreNotAnnounced)
+{
+    // The copies may be written beside the face, but what they print counts only once the face is written.
+    fs::create_directory(folder / "hdr_2_1024.hdr");
+    Matrix face;
+    ASSERT_OK(face.SetCapacity(TypeInfo::Of<uint8_t>(4), 1024, 1024));
+    face.GetMetadata().Set("PixelType", ImageIO::PixelType::Rgbe);
+
+    Testing::CapturedOutput output;
+    const Status status = WriteFaceAtAllLevels(face, folder.Path(), 2, "hdr");
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_THAT(status.GetMessage(), testing::StartsWith("Failed to write " + (folder / "hdr_2_1024.hdr").string()));
+    EXPECT_EQ(output.Take(), Line("Writing face Image ", "hdr_2_1024.hdr") +
+                                 Line("Invalid data access handle ", "hdr_2_1024.hdr") +
+                                 Line("Failed to write face image ", "hdr_2_1024.hdr"));
 }
 
 TEST_F(FaceImages, OfIntensityTurnIntoHues)

@@ -96,6 +96,9 @@ Status ReadLayer(const LayerSource& source, std::string_view layer, Cubemap& cub
 Status WriteFace(const Matrix& face, const fs::path& folder, int32_t index, std::string_view layer,
                  bool standsInForCamera)
 {
+    if (!standsInForCamera && layer != Layer::ScanIntensity)
+        return WriteFaceAtAllLevels(face, folder, index, layer);
+
     const auto size = static_cast<int32_t>(face.GetNumCols());
     TAV_TRY(WriteFaceImage(face, {}, folder / GetFaceFileName(index, size, layer)));
     Matrix cameraFace = face;

@@ -102,10 +102,26 @@ Status WriteSubSampledImages(const Matrix& face, const fs::path& folder, int32_t
 Status WriteFaceAtAllLevels(const Matrix& face, const fs::path& folder, int32_t faceIndex, std::string_view layer,
                             const PropertyContainer& options)
 {
-    // One after the other: a small face shares its file name with one of its copies.
     const auto size = static_cast<int32_t>(face.GetNumCols());
-    TAV_TRY(WriteFaceImage(face, options, folder / GetFaceFileName(faceIndex, size, layer)));
-    return WriteSubSampledImages(face, folder, faceIndex, layer, options);
+    const fs::path path = folder / GetFaceFileName(faceIndex, size, layer);
+    int32_t level = 0;
+    OpxVistrel::GetLodLevelForFaceSize(level, size);
+    bool sharesName = false;
+    for (int32_t copy = 1; copy <= SubSampledCount; ++copy)
+        sharesName =
+            sharesName || GetFaceFileName(faceIndex, GetLodSizeForLevel(level, copy), layer) == path.filename();
+
+    // A small face shares its file name with one of its copies, and is written first. Otherwise the face and its copies
+    // are written at once, and the copies' lines and outcome count only once the face is written.
+    if (sharesName)
+    {
+        TAV_TRY(WriteFaceImage(face, options, path));
+        return WriteSubSampledImages(face, folder, faceIndex, layer, options, level, SubSampledCount);
+    }
+    return ParallelSteps(2, [&](size_t step) {
+        return step == 0 ? WriteFaceImage(face, options, path)
+                         : WriteSubSampledImages(face, folder, faceIndex, layer, options, level, SubSampledCount);
+    });
 }
 
 Status CreateHSVImage(const Matrix& scanIntensity, Matrix& hueImage)

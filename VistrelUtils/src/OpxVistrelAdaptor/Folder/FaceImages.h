@@ -23,7 +23,8 @@ Status WriteSubSampledImages(const Matrix& face, const std::filesystem::path& fo
 Status WriteSubSampledImages(const Matrix& face, const std::filesystem::path& folder, int32_t faceIndex,
                              std::string_view layer, const PropertyContainer& options = {});
 
-/// Writes a face under its file name, and then its smaller copies.
+/// Writes a face under its file name and its smaller copies, at once, as if one after the other: the copies' lines and
+/// outcome count only once the face is written.
 Status WriteFaceAtAllLevels(const Matrix& face, const std::filesystem::path& folder, int32_t faceIndex,
                             std::string_view layer, const PropertyContainer& options = {});
 

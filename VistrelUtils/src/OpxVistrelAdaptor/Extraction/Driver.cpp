@@ -94,9 +94,12 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
 
         CubemapMeta meta{.uid = scanId->second, .databaseName = project.GetName().str(), .report = report};
         TAV_TRY(setup.GetMetadata(meta.setupMetadata));
-        // The masks and point files are copied beside the layers, and the viewer does without those never stored.
-        const ResourceCopies resources(folder, project, setup, PointFileSize, meta.hasPointData);
-        TAV_TRY(WriteLayers(folder, setup, meta, [&] { return SkipIfAbsent(resources.Copy()); }));
+        // The masks and point files are opened and copied beside the layers, and the viewer does without those never
+        // stored.
+        TAV_TRY(WriteLayers(folder, setup, meta, [&] {
+            const ResourceCopies resources(folder, project, setup, PointFileSize, meta.hasPointData);
+            return SkipIfAbsent(resources.Copy());
+        }));
         TAV_TRY(WriteCubemapMetaFile(folder / FileName::CubemapMeta, meta, withFolders, places[i]));
         if (binderStatus.IsOk())
             TAV_TRY(WriteSnapshotsFile(folder, binder, setup.GetId(), setups.userTransform));

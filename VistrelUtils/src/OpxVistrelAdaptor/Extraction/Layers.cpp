@@ -64,7 +64,8 @@ Cubemap DecodeColours(const DataAccessHandle& source)
                                                                                                         : Cubemap();
 }
 
-/// A layer's resource, opened on the job's thread with the rest of its requests.
+/// A layer's resource, opened by the layer's own step: opening verifies the whole resource, which takes as long as
+/// reading it.
 struct LayerSource
 {
     Status opened;
@@ -169,14 +170,9 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
                                                          CubemapMeta& meta, const std::function<Status()>& alongside)
 {
     std::vector<std::string_view> layers;
-    std::vector<LayerSource> sources;
     for (const std::string_view layer : ProjHier::Setup::GetPanoNames())
         if (layer != Layer::DepthMask)
-        {
             layers.push_back(layer);
-            sources.push_back(OpenLayer(setup, layer));
-        }
-    const LayerSource depthMaskSource = OpenLayer(setup, Layer::DepthMask);
 
     // Each layer is read and written in a step of its own, all at once: a layer that is slow to decode leaves the
     // team to the others. What each step finds is put together afterwards, in the layers' order.
@@ -214,7 +210,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
         };
 
         Cubemap cube;
-        const LayerSource& source = sources[step];
+        const LayerSource source = OpenLayer(setup, layer);
         if ((layer == Layer::Camera || layer == Layer::Hdr) && source.opened.IsOk() && source.handle.IsValid())
         {
             const FaceWriter write = [&](int32_t index, const Matrix& face) {
@@ -246,7 +242,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
         if (layer == Layer::ScanIntensity)
         {
             Cubemap depthMask;
-            TAV_TRY(SkipUnlessDamaged(ReadLayer(depthMaskSource, Layer::DepthMask, depthMask)));
+            TAV_TRY(SkipUnlessDamaged(ReadLayer(OpenLayer(setup, Layer::DepthMask), Layer::DepthMask, depthMask)));
             if (depthMask.GetFaceSize() == cube.GetFaceSize())
                 CorrectIntensityCubemap(depthMask, cube).IgnoreFailure();
         }

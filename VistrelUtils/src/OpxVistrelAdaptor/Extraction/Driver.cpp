@@ -4,6 +4,7 @@
 #include "OpxVistrelAdaptor/Folder/FolderLayout.h"
 #include "OpxVistrelAdaptor/Folder/Names.h"
 
+#include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
 #include <VornaProjectFile/Reader.h>
 
@@ -69,11 +70,13 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
     TAV_TRY(project.GetGeotags(geotags));
     AssetTable assets;
     TAV_TRY(SkipUnlessDamaged(ProjHier::Asset::GetAssets(project, assets)));
-    if (geotags.Size() > 0)
-        TAV_TRY(WriteGeotagsFiles(project, geotags, assets, setups));
-
+    // Their files are not the same, so they are written at once.
     ScanIdTable scanIds;
-    TAV_TRY(WriteSitemapsFolderContents(project, assets, setups, scanIds));
+    TAV_TRY(ParallelSteps(2, [&](size_t step) {
+        if (step == 1)
+            return WriteSitemapsFolderContents(project, assets, setups, scanIds);
+        return geotags.Size() > 0 ? WriteGeotagsFiles(project, geotags, assets, setups) : TAV_SUCCESS();
+    }));
     std::vector<size_t> places;
     const std::vector<FolderSetup> withFolders = SetupsWithFolders(setups, scanIds, places);
 

@@ -409,8 +409,9 @@ Request MakeRequest(Task task, uint64_t encodedBytes, uint64_t pixelCount, uint6
 
 std::vector<DecodeBand> SplitIntoBands(uint64_t rows, uint64_t cols, size_t threads)
 {
-    // Reading takes about this share of a decode of all rows; the rest is in proportion to the rows decoded.
-    constexpr double ReadingShare = 0.45;
+    // Reading takes about this share of a decode of all rows; the rest is in proportion to the rows decoded. With 0.45,
+    // the lower of two bands of a face of 2048 took a tenth longer than the upper.
+    constexpr double ReadingShare = 0.55;
     constexpr uint64_t PixelsPerBand = uint64_t{1} << 20, LeastRows = 256, RowsPerMacroblock = 16;
     const size_t count = std::max<uint64_t>(
         std::min<uint64_t>({Helpers::Most, threads, rows * cols / PixelsPerBand, rows / LeastRows}), 1);

@@ -83,7 +83,7 @@ Status ChecksumOf(const File& file, uint64_t offset, uint64_t size, uint32_t& ch
 
 Status ChecksumInParts(const File& file, uint64_t offset, uint64_t size, uint32_t& checksum)
 {
-    const uint64_t count = std::clamp<uint64_t>(size / PartSize, 1, ThreadLimit());
+    const uint64_t count = std::max<uint64_t>(std::min<uint64_t>(size / PartSize, ThreadLimit()), 1);
     const uint64_t part = size / count;
     std::vector<uint32_t> checksums(count);
     const auto length = [&](size_t index) { return index + 1 == count ? size - index * part : part; };

@@ -70,7 +70,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
     TAV_TRY(project.GetGeotags(geotags));
     AssetTable assets;
     TAV_TRY(SkipUnlessDamaged(ProjHier::Asset::GetAssets(project, assets)));
-    // Their files are not the same, so they are written at once.
+    // The geotags and the site maps have files of their own, and are written at once, their lines in this order.
     ScanIdTable scanIds;
     TAV_TRY(ParallelSteps(2, [&](size_t step) {
         if (step == 1)

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -120,6 +121,33 @@ TEST(Scaling, ClampsAndScalesOneChannel)
                 ElementsAre(127, 255, 255, 0, 0, 255, 0));
     EXPECT_THAT(Scaled<double>({0.999, 0.25, 1e300}, 1), ElementsAre(254, 63, 255));
     EXPECT_THAT(Scaled<uint16_t>({0, 256, 257, 40000, 65535}, 1), ElementsAre(0, 0, 1, 155, 255));
+}
+
+TEST(Scaling, ClampsAndScalesLongRunsAsOneSampleAtATime)
+{
+    // A good share of all floats in [0, 1], those beside each k / 255 and those outside, at every place of a run of
+    // eight and in the few samples after the last run.
+    std::vector<float> samples = {NAN, -NAN, -0.0f, -1e-30f, 1e-30f, 1, 1.0000001f, Infinity, -Infinity};
+    for (int k = 1; k < 255; ++k)
+        for (const float beside : {-Infinity, Infinity})
+            samples.push_back(std::nextafter(static_cast<float>(k) / 255, beside));
+    for (uint32_t bits = 0; bits < std::bit_cast<uint32_t>(1.0f); bits += 4099)
+        samples.push_back(std::bit_cast<float>(bits));
+
+    for (size_t shift = 0; shift < 8; ++shift)
+    {
+        std::vector<float> run(shift, 0.5f);
+        run.insert(run.end(), samples.begin(), samples.end());
+        Bytes expected;
+        for (const float sample : run)
+            expected.push_back(std::isnan(sample) || sample <= 0 ? 0
+                               : sample >= 1                     ? 255
+                                                                 : static_cast<uint8_t>(double{sample} * 255));
+        Bytes single(run.size());
+        ScaleSingleChannel<float>(run, single.data());
+        EXPECT_EQ(single, expected) << "shifted by " << shift;
+        EXPECT_EQ(Scaled(run, 1), expected) << "shifted by " << shift;
+    }
 }
 
 TEST(Scaling, NeedsAWholePixel)

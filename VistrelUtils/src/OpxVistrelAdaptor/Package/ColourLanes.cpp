@@ -104,6 +104,26 @@ size_t StretchColours(const float* samples, size_t first, size_t end, const std:
     return pixel;
 }
 
+size_t ClampAndScaleSamples(const float* samples, size_t first, size_t end, uint8_t* output)
+{
+    // In single precision: for every float in [0, 1], the product by 255 cuts off to the same byte as in double.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), full = _mm_set1_ps(255);
+    size_t at = first;
+    for (; at + 8 <= end; at += 8)
+    {
+        __m128i halves[2];
+        for (size_t half = 0; half < 2; ++half)
+        {
+            // With a NaN, the larger of the two is the second, 0.
+            const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(samples + at + 4 * half), zero), one);
+            halves[half] = _mm_cvttps_epi32(_mm_mul_ps(clamped, full));
+        }
+        const __m128i words = _mm_packs_epi32(halves[0], halves[1]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(output + at), _mm_packus_epi16(words, words));
+    }
+    return at;
+}
+
 #else
 
 size_t CountColours(const float*, size_t first, size_t, const std::array<Normalization, 3>&, std::array<Histogram, 3>&)
@@ -112,6 +132,11 @@ size_t CountColours(const float*, size_t first, size_t, const std::array<Normali
 }
 
 size_t StretchColours(const float*, size_t first, size_t, const std::array<ChannelStretch, 3>&, uint8_t*)
+{
+    return first;
+}
+
+size_t ClampAndScaleSamples(const float*, size_t first, size_t, uint8_t*)
 {
     return first;
 }

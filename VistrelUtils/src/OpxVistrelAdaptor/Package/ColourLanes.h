@@ -7,9 +7,10 @@
 #include <cstdint>
 
 // The steps of scaling colour that take most of a tone-mapped panorama's time, on pixels of three interleaved float
-// channels, four pixels at a time where the processor has SSE2. Each repeats the one-sample steps of `GetScaledImage`
-// in the same order and precision, so the bytes are the same. Each works up to the last whole four pixels before `end`
-// and gives where it stopped, which is `first` without SSE2: the caller takes the rest one sample at a time.
+// channels, four pixels at a time where the processor has SSE2; and the scaling of single float samples, eight at a
+// time. Each repeats the one-sample steps of `GetScaledImage` in the same order and precision, so the bytes are the
+// same. Each works up to the last whole group before `end` and gives where it stopped, which is `first` without SSE2:
+// the caller takes the rest one sample at a time.
 namespace Tav::Brevo480Vistrel {
 
 /// (sample - min) / range, in single precision.
@@ -35,5 +36,8 @@ size_t CountColours(const float* samples, size_t first, size_t end, const std::a
 /// Writes the stretched bytes of the pixels, NaN as 0.
 size_t StretchColours(const float* samples, size_t first, size_t end, const std::array<ChannelStretch, 3>& channels,
                       uint8_t* output);
+
+/// Writes the bytes of single samples: each clamped to [0, 1], NaN as 0, times 255 as a double, cut off.
+size_t ClampAndScaleSamples(const float* samples, size_t first, size_t end, uint8_t* output);
 
 } // namespace Tav::Brevo480Vistrel

@@ -204,13 +204,20 @@ std::vector<Collector> GatherChannels(std::span<const T> input, size_t channelCo
     return collected;
 }
 
+/// `ClampAndScale` of `input[first]` up to `end`.
+template <class Product, class T>
+void ClampAndScaleSome(const T* input, size_t first, size_t end, uint8_t* output)
+{
+    if constexpr (std::is_same_v<T, float> && std::is_same_v<Product, double>)
+        first = ClampAndScaleSamples(input, first, end, output);
+    std::transform(input + first, input + end, output + first, [](T sample) { return ClampAndScale<Product>(sample); });
+}
+
 template <class Product, class T>
 void ClampAndScaleAll(std::span<const T> input, uint8_t* output)
 {
-    ForEachBlock(input.size(), [&](size_t first, size_t end) {
-        std::transform(input.data() + first, input.data() + end, output + first,
-                       [](T sample) { return ClampAndScale<Product>(sample); });
-    });
+    ForEachBlock(input.size(),
+                 [&](size_t first, size_t end) { ClampAndScaleSome<Product>(input.data(), first, end, output); });
 }
 
 /// Whether the channels are the three of colour in floats, which the processor may take four pixels at a time.
@@ -289,7 +296,7 @@ Status GetScaledImage(std::span<const T> input, int32_t channels, Samples<uint8_
 template <class T>
 void ScaleSingleChannel(std::span<const T> input, uint8_t* output)
 {
-    std::ranges::transform(input, output, [](T sample) { return ClampAndScale<double>(sample); });
+    ClampAndScaleSome<double>(input.data(), 0, input.size(), output);
 }
 
 template void ScaleSingleChannel(std::span<const uint16_t>, uint8_t*);

@@ -155,7 +155,10 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupLayers(const Path& layersFolder
                                                         const LayerPropertiesMap& layers) const
 {
     LayerFaceSizes faceSizes;
-    std::vector<Matrix> intensityFaces(FaceCount);
+    // Kept for the infrared layer, which is laid over them. Without it, each goes as soon as it is written.
+    const auto infrared = layers.find(PackageLayer::Infrared);
+    const bool overlaid = infrared != layers.end() && !infrared->second.IsEmpty();
+    std::vector<Matrix> intensityFaces(overlaid ? FaceCount : 0);
     HeldWrites writes;
     const auto readLayers = [&] {
         for (const std::string_view layer : PackageLayer::All)
@@ -218,7 +221,8 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupBlobs(const Path& layerFolder, 
             return WriteIntensityFace(face, setupFolder, index, step);
         };
         Status readStatus;
-        conversionTo(Layer::ScanIntensity, 1).ConvertFaces(writes, 2, write, readStatus, faceSizes, &intensityFaces);
+        conversionTo(Layer::ScanIntensity, 1)
+            .ConvertFaces(writes, 2, write, readStatus, faceSizes, intensityFaces.empty() ? nullptr : &intensityFaces);
         return readStatus;
     }
     if (layer == PackageLayer::Color)

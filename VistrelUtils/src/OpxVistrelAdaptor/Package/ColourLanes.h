@@ -8,9 +8,10 @@
 
 // The steps of scaling colour that take most of a tone-mapped panorama's time, on pixels of three interleaved float
 // channels, four pixels at a time where the processor has SSE2; and the scaling of single float samples, eight at a
-// time. Each repeats the one-sample steps of `GetScaledImage` in the same order and precision, so the bytes are the
-// same. Each works up to the last whole group before `end` and gives where it stopped, which is `first` without SSE2:
-// the caller takes the rest one sample at a time.
+// time. Each gives the bytes of the one-sample steps of `GetScaledImage`: the colour steps repeat them in the same
+// order and precision, and the single samples take a product in single precision that cuts off to the same byte. Each
+// works up to the last whole group before `end` and gives where it stopped, which is `first` without SSE2: the caller
+// takes the rest one sample at a time.
 namespace Tav::Brevo480Vistrel {
 
 /// (sample - min) / range, in single precision.

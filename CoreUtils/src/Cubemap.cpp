@@ -9,12 +9,31 @@ namespace {
 constexpr const char* NotSquareMessage = "Row/Column mismatch. Provided face must be a perfect square.";
 constexpr const char* MismatchMessage = "Type/dimension mismatch in provided faces.";
 
-bool Agree(const Matrix& a, const Matrix& b)
+} // namespace
+
+std::optional<CubeFaceShape> CubeFaceShape::Of(const Matrix& face)
 {
-    return a.GetTypeSpec() == b.GetTypeSpec() && a.GetNumRows() == b.GetNumRows() && a.GetNumCols() == b.GetNumCols();
+    if (face.IsEmpty() || face.GetNumRows() != face.GetNumCols())
+        return std::nullopt;
+    return CubeFaceShape{face.GetTypeSpec(), face.GetNumRows()};
 }
 
-} // namespace
+bool CubeFaceCheck::Fits(const Matrix& face)
+{
+    const std::optional<CubeFaceShape> shape = CubeFaceShape::Of(face);
+    const std::lock_guard lock(m_mutex);
+    if (!shape || (m_shape && *m_shape != *shape))
+        m_fits = false;
+    else
+        m_shape = shape;
+    return m_fits;
+}
+
+bool CubeFaceCheck::AllFit() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_fits;
+}
 
 void Cubemap::Clear()
 {
@@ -24,10 +43,11 @@ void Cubemap::Clear()
 
 Status Cubemap::SetFace(const Matrix& face, int index)
 {
-    if (face.IsEmpty() || face.GetNumRows() != face.GetNumCols())
+    const std::optional<CubeFaceShape> shape = CubeFaceShape::Of(face);
+    if (!shape)
         return TAV_FAILURE(NotSquareMessage);
     for (int other = 0; other < FaceCount; ++other)
-        if (other != index && !m_faces[other].IsEmpty() && !Agree(m_faces[other], face))
+        if (other != index && !m_faces[other].IsEmpty() && CubeFaceShape::Of(m_faces[other]) != shape)
             return TAV_FAILURE(MismatchMessage);
 
     m_faces[index] = face;
@@ -45,8 +65,9 @@ Status Cubemap::SetFaces(const Matrix& px, const Matrix& nx, const Matrix& py, c
 
     if (first.GetNumRows() != first.GetNumCols())
         return TAV_FAILURE(NotSquareMessage);
+    const std::optional<CubeFaceShape> shape = CubeFaceShape::Of(first);
     for (const Matrix& face : faces)
-        if (face.IsEmpty() || !Agree(face, first))
+        if (!shape || CubeFaceShape::Of(face) != shape)
             return TAV_FAILURE(MismatchMessage);
 
     m_faces = std::move(faces);

@@ -2,6 +2,7 @@
 
 #include "CoreUtils/OutOfMemory.h"
 #include "CoreUtils/Print.h"
+#include "CoreUtils/StepOutcome.h"
 #include "CoreUtils/ThreadLocals.h"
 
 #include <malloc.h>
@@ -62,20 +63,13 @@ size_t WantedThreads()
     return std::min<uint64_t>(wanted, room / 4 / perThread);
 }
 
-/// What one task printed and threw.
-struct Outcome
-{
-    std::string printed;
-    std::exception_ptr thrown;
-};
-
 /// One call's tasks, taken by index by whichever threads work on them. A loop called from a task of another belongs
 /// to the same tree, whose outermost loop bounds how many threads work on the whole tree at once.
 struct Loop
 {
     size_t count;
     const std::function<void(size_t)>& task;
-    std::vector<Outcome>& outcomes;
+    std::vector<StepOutcome<void>>& outcomes;
     Loop* parent;       ///< the loop from whose task this one was called, if any
     Loop* root;         ///< the outermost loop of the tree; this one when there is no parent
     size_t threads = 1; ///< of the root: how many threads may work on the tree in all
@@ -89,19 +83,14 @@ struct Loop
     void Work()
     {
         Loop* const outer = std::exchange(currentLoop, this);
-        for (size_t index; (index = next++) < count;)
+        for (size_t started; (started = next++) < count;)
         {
+            const size_t index = TaskAt(started);
             const uint64_t failures = FailedAllocations();
-            try
-            {
-                const PrintDiversion diversion(outcomes[index].printed);
+            outcomes[index].Take([&] {
                 errno = 0;
                 task(index);
-            }
-            catch (...)
-            {
-                outcomes[index].thrown = std::current_exception();
-            }
+            });
             if (FailedAllocations() != failures)
                 allocationFailed = true;
             if (errno == ENOMEM)
@@ -111,6 +100,17 @@ struct Loop
     }
 
     bool HasTasksToStart() const { return next < count; }
+
+    /// The task that a loop takes as the one after `started` others. Nothing may depend on the order, and a build for
+    /// tests takes them from the last to show that nothing does.
+    size_t TaskAt(size_t started) const
+    {
+#ifdef OPX_TASKS_FROM_LAST
+        return count - 1 - started;
+#else
+        return started;
+#endif
+    }
 
     bool DescendsFrom(const Loop& ancestor) const
     {
@@ -256,7 +256,7 @@ size_t ThreadLimit()
 
 void ParallelFor(size_t count, const std::function<void(size_t)>& task)
 {
-    std::vector<Outcome> outcomes(count);
+    std::vector<StepOutcome<void>> outcomes(count);
     Loop loop{.count = count, .task = task, .outcomes = outcomes, .parent = currentLoop, .root = nullptr};
     loop.root = loop.parent ? loop.parent->root : &loop;
     if (!loop.parent)
@@ -276,64 +276,26 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& task)
     if (loop.allocationFailed || loop.leftNoMemory)
         errno = ENOMEM;
 
-    for (const Outcome& outcome : outcomes)
-        if (!outcome.printed.empty())
-            Print("%s", outcome.printed.c_str());
-    for (const Outcome& outcome : outcomes)
-        if (outcome.thrown)
-            std::rethrow_exception(outcome.thrown);
+    // Every task ran, so all that they printed comes out, and then the first failure.
+    for (StepOutcome<void>& outcome : outcomes)
+        outcome.GiveBackPrinted();
+    GiveBackInOrder(std::span(outcomes)).IgnoreFailure();
 }
 
 Status ParallelTry(size_t count, const std::function<Status(size_t)>& task)
 {
-    std::mutex mutex;
-    size_t failedIndex = count;
-    Status result = TAV_SUCCESS();
-    ParallelFor(count, [&](size_t index) {
-        const Status status = task(index);
-        if (status.IsOk())
-            return;
-        const std::lock_guard lock(mutex);
-        if (index < failedIndex)
-        {
-            failedIndex = index;
-            result = status;
-        }
-    });
-    return result;
+    std::vector<StepOutcome<>> outcomes(count);
+    ParallelFor(count, [&](size_t index) { outcomes[index].Take([&] { return task(index); }); });
+    for (StepOutcome<>& outcome : outcomes)
+        outcome.GiveBackPrinted();
+    return GiveBackInOrder(std::span(outcomes));
 }
 
 Status ParallelSteps(size_t count, const std::function<Status(size_t)>& step)
 {
-    struct Taken
-    {
-        std::string printed;
-        Status status;
-        std::exception_ptr thrown;
-    };
-    std::vector<Taken> steps(count);
-    ParallelFor(count, [&](size_t index) {
-        Taken& taken = steps[index];
-        try
-        {
-            const PrintDiversion diversion(taken.printed);
-            taken.status = step(index);
-        }
-        catch (...)
-        {
-            taken.thrown = std::current_exception();
-        }
-    });
-    for (const Taken& taken : steps)
-    {
-        if (!taken.printed.empty())
-            Print("%s", taken.printed.c_str());
-        if (taken.thrown)
-            std::rethrow_exception(taken.thrown);
-        if (!taken.status.IsOk())
-            return taken.status;
-    }
-    return TAV_SUCCESS();
+    std::vector<StepOutcome<>> outcomes(count);
+    ParallelFor(count, [&](size_t index) { outcomes[index].Take([&] { return step(index); }); });
+    return GiveBackInOrder(std::span(outcomes));
 }
 
 } // namespace Tav

@@ -1,6 +1,8 @@
 #include <CoreUtils/Cubemap.h>
 #include <Support/StatusChecks.h>
 
+#include <vector>
+
 namespace Tav {
 
 namespace {
@@ -79,6 +81,32 @@ TEST(Cubemap, IsEmptyUntilSixMatchingFacesAreSet)
     EXPECT_FALSE(cube.SetFaces(own, own, own, Matrix(), own, own).IsOk());
     EXPECT_TRUE(cube.IsEmpty());
     EXPECT_TRUE(cube.GetMetadata().Has("CubemapOffset"));
+}
+
+TEST(Cubemap, FacesSeenOneAtATimeFitAsLongAsACubeMapWouldTakeThem)
+{
+    Matrix grey;
+    ASSERT_OK(grey.SetCapacity(TypeInfo::Of<uint8_t>(), 2, 2));
+    struct Case
+    {
+        const char* name;
+        std::vector<Matrix> faces;
+        std::vector<bool> fits; ///< after each face
+    };
+    const Case cases[] = {
+        {"all alike", {Image(2, 2), Image(2, 2), Image(2, 2)}, {true, true, true}},
+        {"not square", {Image(2, 2), Image(2, 3), Image(2, 2)}, {true, false, false}},
+        {"another size", {Image(2, 2), Image(4, 4)}, {true, false}},
+        {"another type", {Image(2, 2), grey}, {true, false}},
+        {"empty first", {Matrix(), Image(2, 2)}, {false, false}},
+    };
+    for (const Case& test : cases)
+    {
+        CubeFaceCheck check;
+        for (size_t face = 0; face < test.faces.size(); ++face)
+            EXPECT_EQ(check.Fits(test.faces[face]), test.fits[face]) << test.name << ", face " << face;
+        EXPECT_EQ(check.AllFit(), test.fits.back()) << test.name;
+    }
 }
 
 TEST(Cubemap, EveryFaceLooksAlongTheAxisItWasGivenFor)

@@ -3,8 +3,36 @@
 #include "CoreUtils/Matrix.h"
 
 #include <array>
+#include <mutex>
+#include <optional>
 
 namespace Tav {
+
+/// What all six faces of a cube map share: they are square, and of one type and size.
+struct CubeFaceShape
+{
+    TypeInfo type;
+    uint64_t size = 0;
+
+    /// Nothing for a face that is empty or not square.
+    static std::optional<CubeFaceShape> Of(const Matrix& face);
+
+    bool operator==(const CubeFaceShape&) const = default;
+};
+
+/// Whether the faces seen so far, one at a time from any threads, could make a cube map together.
+class CubeFaceCheck
+{
+public:
+    /// Sees one more face, and tells whether all seen so far fit.
+    bool Fits(const Matrix& face);
+    bool AllFit() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::optional<CubeFaceShape> m_shape;
+    bool m_fits = true;
+};
 
 /// A panorama as six square faces of one type and size, which look along +Y, -Y, -X, +X, +Z (up) and -Z.
 /// Copies share the pixels and copy the metadata. A face index must lie in 0 to 5.

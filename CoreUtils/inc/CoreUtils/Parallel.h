@@ -19,6 +19,9 @@ void StartThreads();
 /// in index order, and of their exceptions that of the lowest index is thrown again on the calling thread. When an
 /// allocation failed in a task, the calling thread counts one too; when one did, or a task left errno at ENOMEM, the
 /// calling thread's errno is ENOMEM afterwards.
+///
+/// Tasks start in no promised order, and any may be the last to start: a task must never wait for another of its own
+/// loop. What an order needs is settled before the loop, or taken as one task.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task);
 
 /// How many threads may work at once on the loops of this thread's tree: the outermost loop's limit within a loop's
@@ -29,9 +32,10 @@ size_t ThreadLimit();
 /// `ParallelFor` for tasks that can fail. Gives the failure of the lowest index.
 Status ParallelTry(size_t count, const std::function<Status(size_t)>& task);
 
-/// Takes steps that would otherwise be taken one after another all at once. What they print appears in their order, up
-/// to the first step that fails or throws: its failure is returned, or its exception thrown again, and what the steps
-/// after it printed is dropped. Those steps may still have run.
+/// Takes steps that would otherwise be taken one after another all at once, each into a `StepOutcome`, and gives them
+/// back by `GiveBackInOrder`: what they print appears in their order, up to the first step that fails or throws, whose
+/// failure is returned, or its exception thrown again; what the steps after it printed is dropped. Those steps may
+/// still have run.
 Status ParallelSteps(size_t count, const std::function<Status(size_t)>& step);
 
 } // namespace Tav

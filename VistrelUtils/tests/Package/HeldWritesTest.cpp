@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <stdexcept>
 
@@ -61,19 +62,49 @@ TEST(HeldWrites, StopsEachFaceAtItsFailureAndTheSetupAfterTheLayer)
     EXPECT_EQ(late.printed, "before\na00\na01\na10\na11\na20\na21\nafter a\nb00\nb01\nb10\nb11\nb20\nb21\nend\n");
 }
 
-TEST(HeldWrites, ThrowsTheLowestFacesExceptionAfterItsLayersLines)
+TEST(HeldWrites, GivesTheLowestFailedFacesFailureThrownOrReturnedAfterItsLayersLines)
 {
     std::string printed;
     try
     {
-        Writes({}, {}).Run({"a01"}, {"a21", "a11", "b00"}, printed);
+        Writes({}, {}).Run({"a21"}, {"a11", "a01", "b00"}, printed);
         ADD_FAILURE() << "nothing was thrown";
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_STREQ(error.what(), "a11");
+        EXPECT_STREQ(error.what(), "a01");
     }
     EXPECT_EQ(printed, "before\na00\na01\na10\na11\na20\na21\n");
+
+    // A face's returned failure is given back before the exception of a face after it.
+    const Writes returned({"a01"}, {"a21", "a11", "b00"});
+    EXPECT_STREQ(returned.status.GetMessage(), "a01");
+    EXPECT_EQ(returned.printed, "before\na00\na01\na10\na11\na20\na21\nend\n");
+}
+
+TEST(HeldWrites, TellsOfEachFaceOnceAllItsStepsAreTaken)
+{
+    constexpr size_t Faces = 40, Steps = 3;
+    std::vector<std::atomic<size_t>> taken(Faces);
+    std::vector<std::atomic<size_t>> toldAfter(Faces);
+    std::vector<std::atomic<size_t>> told(Faces);
+    HeldWrites writes;
+    writes.Add(
+        Faces, Steps,
+        [&](size_t face, size_t) {
+            ++taken[face];
+            return TAV_SUCCESS();
+        },
+        [&](size_t face) {
+            toldAfter[face] = taken[face].load();
+            ++told[face];
+        });
+    ASSERT_TRUE(writes.Run().IsOk());
+    for (size_t face = 0; face < Faces; ++face)
+    {
+        EXPECT_EQ(told[face], 1u) << face;
+        EXPECT_EQ(toldAfter[face], Steps) << face;
+    }
 }
 
 } // namespace

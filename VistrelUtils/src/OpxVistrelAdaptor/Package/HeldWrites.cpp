@@ -1,8 +1,10 @@
 #include "HeldWrites.h"
 
 #include <CoreUtils/Parallel.h>
+#include <CoreUtils/StepOutcome.h>
 
-#include <exception>
+#include <atomic>
+#include <span>
 
 namespace Tav::Brevo480Vistrel {
 
@@ -14,11 +16,23 @@ void PrintHeld(const std::string& lines)
         Print("%s", lines.c_str());
 }
 
+/// Prints what a face's steps printed, one after the other up to the first that failed, which it gives.
+StepOutcome<>* GiveBackPrintedUpToFailure(std::span<StepOutcome<>> steps)
+{
+    for (StepOutcome<>& step : steps)
+    {
+        step.GiveBackPrinted();
+        if (step.Failed())
+            return &step;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-void HeldWrites::Add(size_t faceCount, size_t stepCount, Step step)
+void HeldWrites::Add(size_t faceCount, size_t stepCount, Step step, Written written)
 {
-    m_layers.push_back({std::move(m_held), faceCount, stepCount, std::move(step)});
+    m_layers.push_back({std::move(m_held), faceCount, stepCount, std::move(step), std::move(written)});
     m_held.clear();
 }
 
@@ -26,65 +40,45 @@ Status HeldWrites::Run()
 {
     m_diversion.reset();
 
-    struct Outcome
-    {
-        std::string lines;
-        Status status;
-        std::exception_ptr thrown;
-    };
     struct Task
     {
         const Layer* layer;
         size_t face;
         size_t step;
+        /// Of all the faces of all layers.
+        size_t faceSlot;
     };
     std::vector<Task> tasks;
+    size_t faceSlots = 0;
     for (const Layer& layer : m_layers)
-        for (size_t face = 0; face < layer.faceCount; ++face)
+        for (size_t face = 0; face < layer.faceCount; ++face, ++faceSlots)
             for (size_t step = 0; step < layer.stepCount; ++step)
-                tasks.push_back({&layer, face, step});
+                tasks.push_back({&layer, face, step, faceSlots});
 
-    std::vector<Outcome> outcomes(tasks.size());
+    std::vector<std::atomic<size_t>> stepsLeft(faceSlots);
+    for (const Task& task : tasks)
+        ++stepsLeft[task.faceSlot];
+    std::vector<StepOutcome<>> outcomes(tasks.size());
     ParallelFor(tasks.size(), [&](size_t index) {
         const Task& task = tasks[index];
-        Outcome& outcome = outcomes[index];
-        try
-        {
-            const PrintDiversion diversion(outcome.lines);
-            outcome.status = task.layer->step(task.face, task.step);
-        }
-        catch (...)
-        {
-            outcome.thrown = std::current_exception();
-        }
+        outcomes[index].Take([&] { return task.layer->step(task.face, task.step); });
+        if (--stepsLeft[task.faceSlot] == 0 && task.layer->written)
+            task.layer->written(task.face);
     });
 
     auto outcome = outcomes.begin();
     for (const Layer& layer : m_layers)
     {
         PrintHeld(layer.linesBefore);
-        Status failure = TAV_SUCCESS();
-        std::exception_ptr thrown;
+        StepOutcome<>* failed = nullptr;
         for (size_t face = 0; face < layer.faceCount; ++face)
         {
-            const auto faceEnd = outcome + static_cast<std::ptrdiff_t>(layer.stepCount);
-            for (; outcome != faceEnd; ++outcome)
-            {
-                PrintHeld(outcome->lines);
-                if (outcome->thrown || !outcome->status.IsOk())
-                    break;
-            }
-            if (outcome != faceEnd)
-            {
-                thrown = thrown ? thrown : outcome->thrown;
-                failure = failure.IsOk() && !outcome->thrown ? outcome->status : failure;
-                outcome = faceEnd;
-            }
+            StepOutcome<>* const faceFailed = GiveBackPrintedUpToFailure(std::span(outcome, layer.stepCount));
+            failed = failed ? failed : faceFailed;
+            outcome += static_cast<std::ptrdiff_t>(layer.stepCount);
         }
-        if (thrown)
-            std::rethrow_exception(thrown);
-        if (!failure.IsOk())
-            return failure;
+        if (failed)
+            return failed->GiveBack();
     }
     PrintHeld(m_held);
     m_held.clear();

@@ -7,9 +7,10 @@
 
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
+#include <CoreUtils/StepOutcome.h>
 #include <ImageIO/Options.h>
 
-#include <atomic>
+#include <span>
 
 namespace Tav::Brevo480Vistrel {
 
@@ -21,15 +22,17 @@ using namespace VistrelAdaptorUtils;
 constexpr float GreyWeight = 0.6f;
 constexpr float InfraredWeight = 0.8f;
 
-/// Takes the six blobs of one layer to their files.
+/// Takes the six blobs of one layer to their files, and lists a layer whose faces were all read in `faceSizes`.
 class LayerConversion
 {
 public:
     /// Writes one step of a face.
     using FaceWriter = std::function<Status(const Matrix& face, int32_t faceIndex, size_t step)>;
 
-    LayerConversion(const PackageFolder& package, fs::path layerFolder, const BlobFormat& format, const char* layer)
-        : m_package(package), m_layerFolder(std::move(layerFolder)), m_format(format), m_layer(layer)
+    LayerConversion(const PackageFolder& package, fs::path layerFolder, const BlobFormat& format, const char* layer,
+                    HeldWrites& writes, LayerFaceSizes& faceSizes)
+        : m_package(package), m_layerFolder(std::move(layerFolder)), m_format(format), m_layer(layer), m_writes(writes),
+          m_faceSizes(faceSizes)
     {}
 
     Status CopyFaces(const fs::path& setupFolder) const
@@ -48,68 +51,52 @@ public:
         return TAV_SUCCESS();
     }
 
-    /// Reads all faces at once, and hands those before the first that cannot be read to `writes`, each to be written
-    /// in `steps` steps; that one is told of in `readStatus`, and the faces read are kept in `kept` when it is given.
-    /// The layer is listed in `faceSizes` only when it is complete.
-    void ConvertFaces(HeldWrites& writes, size_t steps, FaceWriter write, Status& readStatus, LayerFaceSizes& faceSizes,
-                      std::vector<Matrix>* kept = nullptr) const
+    /// Reads all faces at once, and hands those before the first that cannot be read to the writes, each to be
+    /// written in `steps` steps. Then gives back the reading of that face, its lines and its failure, as if the faces
+    /// had been read and written one after the other; success means that the layer is complete. The faces read are
+    /// also kept in `kept` when it is not empty.
+    Status ConvertFaces(size_t steps, FaceWriter write, std::span<Matrix> kept = {}) const
     {
-        // The lines of each face are held back until its turn.
         struct Face
         {
             Matrix image;
-            Status status;
-            std::string lines;
-            std::atomic<size_t> stepsLeft;
+            StepOutcome<> read;
         };
         const auto faces = std::make_shared<std::vector<Face>>(FaceCount);
-        for (Face& face : *faces)
-            face.stepsLeft = steps;
         ParallelFor(faces->size(), [&](size_t index) {
-            const PrintDiversion diversion((*faces)[index].lines);
-            (*faces)[index].status = ReadFace(static_cast<int32_t>(index), (*faces)[index].image);
-        });
-
-        const auto unread = std::ranges::find_if(*faces, [](const Face& face) { return !face.status.IsOk(); });
-        const auto readCount = static_cast<size_t>(unread - faces->begin());
-        for (size_t index = 0; kept && index < readCount; ++index)
-            (*kept)[index] = (*faces)[index].image;
-        writes.Add(readCount, steps, [faces, write = std::move(write)](size_t index, size_t step) {
             Face& face = (*faces)[index];
-            // The thread that wrote a face's last step lets its pixels go, beside the writes of the others: freeing
-            // all of a setup's faces at the end would keep one thread at it for a good part of the job.
-            struct Written
-            {
-                Face& face;
-                ~Written()
-                {
-                    if (--face.stepsLeft == 0)
-                        face.image = Matrix();
-                }
-            } written{face};
-            if (step == 0)
-                Print("%s", face.lines.c_str());
-            return write(face.image, static_cast<int32_t>(index), step);
+            face.read.Take([&] { return ReadFace(static_cast<int32_t>(index), face.image); });
         });
 
-        if (unread == faces->end())
-        {
-            faceSizes.emplace(m_layer, m_format.width);
-        }
-        else
-        {
-            Print("%s", unread->lines.c_str());
-            readStatus = unread->status;
-        }
+        const auto unread = std::ranges::find_if(*faces, [](const Face& face) { return face.read.Failed(); });
+        const auto readCount = static_cast<size_t>(unread - faces->begin());
+        for (size_t index = 0; index < readCount && !kept.empty(); ++index)
+            kept[index] = (*faces)[index].image;
+        // The thread that takes a face's last step lets its pixels go, beside the writes of the others: freeing all of
+        // a setup's faces at the end would keep one thread at it for a good part of the job.
+        m_writes.Add(
+            readCount, steps,
+            [faces, write = std::move(write)](size_t index, size_t step) {
+                Face& face = (*faces)[index];
+                // What reading the face printed comes before its writes.
+                if (step == 0)
+                    face.read.GiveBackPrinted();
+                return write(face.image, static_cast<int32_t>(index), step);
+            },
+            [faces](size_t index) { (*faces)[index].image = Matrix(); });
+
+        if (unread != faces->end())
+            return unread->read.GiveBack();
+        m_faceSizes.emplace(m_layer, m_format.width);
+        return TAV_SUCCESS();
     }
 
     /// The same for a layer that the setup can do without: one that cannot be read is only reported.
-    void ConvertOptionalFaces(const char* title, HeldWrites& writes, FaceWriter write, LayerFaceSizes& faceSizes) const
+    void ConvertOptionalFaces(const char* title, FaceWriter write) const
     {
-        Status readStatus;
-        ConvertFaces(writes, 1, std::move(write), readStatus, faceSizes);
-        if (!readStatus.IsOk())
-            Print("Failed to read %s layer\n%s\n", title, readStatus.GetMessage());
+        const Status read = ConvertFaces(1, std::move(write));
+        if (!read.IsOk())
+            Print("Failed to read %s layer\n%s\n", title, read.GetMessage());
     }
 
 private:
@@ -124,6 +111,8 @@ private:
     BlobFormat m_format;
     /// As the viewer folder names it.
     std::string_view m_layer;
+    HeldWrites& m_writes;
+    LayerFaceSizes& m_faceSizes;
 };
 
 /// The intensity face in its first step, and its false colours in the second.
@@ -182,7 +171,8 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupLayers(const Path& layersFolder
         return TAV_SUCCESS();
     };
 
-    // What was read before a failure is written all the same.
+    // What was read before a failure is written all the same. Not a `StepOutcome`: that would take the lines of the
+    // reading for itself, away from the writes among which they are held.
     Status read = TAV_SUCCESS();
     try
     {
@@ -212,7 +202,8 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupBlobs(const Path& layerFolder, 
     const fs::path setupFolder = targetFolder / setup.folderName;
     Print("basePath=%s\nIterating over faces\n", setupFolder.c_str());
     const auto conversionTo = [&](const char* viewerLayer, int32_t channels) {
-        return LayerConversion(sourceFolder, layerFolder, BlobFormat::Of(properties, channels), viewerLayer);
+        return LayerConversion(sourceFolder, layerFolder, BlobFormat::Of(properties, channels), viewerLayer, writes,
+                               faceSizes);
     };
 
     if (layer == PackageLayer::Intensity)
@@ -220,17 +211,14 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupBlobs(const Path& layerFolder, 
         const auto write = [setupFolder](const Matrix& face, int32_t index, size_t step) {
             return WriteIntensityFace(face, setupFolder, index, step);
         };
-        Status readStatus;
-        conversionTo(Layer::ScanIntensity, 1)
-            .ConvertFaces(writes, 2, write, readStatus, faceSizes, intensityFaces.empty() ? nullptr : &intensityFaces);
-        return readStatus;
+        return conversionTo(Layer::ScanIntensity, 1).ConvertFaces(2, write, intensityFaces);
     }
     if (layer == PackageLayer::Color)
     {
         const auto write = [setupFolder](const Matrix& face, int32_t index, size_t) {
             return WriteFaceAtAllLevels(face, setupFolder, index, Layer::Camera);
         };
-        conversionTo(Layer::Camera, 3).ConvertOptionalFaces("Color", writes, write, faceSizes);
+        conversionTo(Layer::Camera, 3).ConvertOptionalFaces("Color", write);
         return TAV_SUCCESS();
     }
     if (layer == PackageLayer::Infrared)
@@ -239,7 +227,7 @@ Status Brevo480VistrelAdaptor::Impl::ProcessSetupBlobs(const Path& layerFolder, 
         const auto write = [&intensityFaces, setupFolder](const Matrix& face, int32_t index, size_t) {
             return WriteInfraredFace(face, intensityFaces[index], setupFolder, index);
         };
-        conversionTo(Layer::DisplayIr, 3).ConvertOptionalFaces("displayir", writes, write, faceSizes);
+        conversionTo(Layer::DisplayIr, 3).ConvertOptionalFaces("displayir", write);
         return TAV_SUCCESS();
     }
     return conversionTo(layer == PackageLayer::Validity ? Layer::Validity : Layer::Range, 1).CopyFaces(setupFolder);

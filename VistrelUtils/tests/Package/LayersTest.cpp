@@ -191,6 +191,20 @@ TEST_F(Layers, ThrowsOnAMissingRangeBlob)
     EXPECT_THROW(Convert().IgnoreFailure(), fs::filesystem_error);
 }
 
+TEST_F(Layers, ThrowsOnAColourBlobThatCannotBeLookedAtOnlyAfterTheFacesBeforeIt)
+{
+    // A link to itself cannot be resolved, so looking at face 3 throws: the faces before it are written and said, as
+    // if the faces were read and written one after the other.
+    WriteFaces<uint8_t>("color", {10, 20, 30});
+    fs::remove(Blob("color", 3));
+    fs::create_symlink(BlobNames[3], Blob("color", 3));
+    Describe(Format("color", 1));
+    EXPECT_THROW(Convert().IgnoreFailure(), fs::filesystem_error);
+    EXPECT_THAT(m_printed, testing::EndsWith("Img_2_128.JPG\nGetting face filename\nfilename=Img_3_4.JPG\n"));
+    EXPECT_TRUE(fs::exists(m_target / "s/Img_2_4.JPG"));
+    EXPECT_FALSE(fs::exists(m_target / "s/Img_3_4.JPG"));
+}
+
 TEST_F(Layers, WritesHdrColourBothLinearAndToneMapped)
 {
     DefineHdr();

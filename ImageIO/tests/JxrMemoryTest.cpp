@@ -12,8 +12,13 @@
 
 #undef Test // jxrlib's, which would hide the test framework's
 
-// AddressSanitizer ends the program when it cannot make an allocation; here, as in the module, it is to give null.
+// The sanitizers end the program when they cannot make an allocation; here, as in the module, it is to give null.
 extern "C" [[gnu::visibility("default")]] const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
+extern "C" [[gnu::visibility("default")]] const char* __tsan_default_options()
 {
     return "allocator_may_return_null=1";
 }

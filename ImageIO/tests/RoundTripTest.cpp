@@ -1,6 +1,7 @@
 #include "Helpers.h"
 #include "ImageIO/CubemapReader.h"
 #include "ImageIO/CubemapWriter.h"
+#include "ImageIO/Start.h"
 
 #include <thread>
 
@@ -131,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Codecs, RoundTrip, testing::ValuesIn(Variants), [](cons
 
 TEST(Concurrency, JobsThatRunAtOnceGiveTheSameBytesAsOneAlone)
 {
+    // As a host does when it loads the module, so that no job is the first to use OpenCV: the jobs would make its
+    // list of codecs at once, which OpenCV, built without ThreadSanitizer, does in a way that it reports as a race.
+    StartCodecs();
     const auto convertAll = [](std::string& result) {
         for (const Variant& variant : Variants)
         {

@@ -81,9 +81,15 @@ Status ChecksumOf(const File& file, uint64_t offset, uint64_t size, uint32_t& ch
     return TAV_SUCCESS();
 }
 
-Status ChecksumInParts(const File& file, uint64_t offset, uint64_t size, uint32_t& checksum)
+size_t PartsOf(uint64_t size)
 {
-    const uint64_t count = std::max<uint64_t>(std::min<uint64_t>(size / PartSize, ThreadLimit()), 1);
+    return std::max<size_t>(std::min<uint64_t>(size / PartSize, ThreadLimit()), 1);
+}
+
+Status ChecksumInParts(const File& file, uint64_t offset, uint64_t size, size_t count, uint32_t& checksum)
+{
+    if (count == 0)
+        return TAV_FAILURE("A stretch cannot be checked in no parts.");
     const uint64_t part = size / count;
     std::vector<uint32_t> checksums(count);
     const auto length = [&](size_t index) { return index + 1 == count ? size - index * part : part; };
@@ -98,7 +104,8 @@ Status ChecksumInParts(const File& file, uint64_t offset, uint64_t size, uint32_
 Status Verify(const File& file, const Extent& extent, const std::string& what)
 {
     uint32_t checksum = 0;
-    if (const Status read = ChecksumInParts(file, extent.Offset, extent.Size, checksum); !read.IsOk())
+    if (const Status read = ChecksumInParts(file, extent.Offset, extent.Size, PartsOf(extent.Size), checksum);
+        !read.IsOk())
         return TAV_DAMAGED(what + " is unreadable. " + read.GetMessage());
     if (checksum != extent.Checksum)
         return TAV_DAMAGED(what + " fails its checksum.");

@@ -25,8 +25,12 @@ Status ChecksumOf(const File& file, uint64_t offset, uint64_t size, uint32_t& ch
 /// The checksum of two stretches one after the other, from the checksum of each and the length of the second.
 uint32_t CombineChecksums(uint32_t first, uint32_t second, uint64_t secondSize);
 
-/// `ChecksumOf` a stretch of a file, by several threads at once where it is long.
-Status ChecksumInParts(const File& file, uint64_t offset, uint64_t size, uint32_t& checksum);
+/// How many parts `Verify` checks a stretch of `size` bytes in: one for each mebibyte, up to the number of threads.
+size_t PartsOf(uint64_t size);
+
+/// `ChecksumOf` a stretch of a file, in `count` parts of equal length, the last one with the rest, that are read by
+/// several threads at once.
+Status ChecksumInParts(const File& file, uint64_t offset, uint64_t size, size_t count, uint32_t& checksum);
 
 /// Reports damage to `what` unless the extent can be read and has its checksum.
 Status Verify(const File& file, const Extent& extent, const std::string& what);

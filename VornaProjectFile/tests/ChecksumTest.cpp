@@ -3,7 +3,11 @@
 #include <Support/Files.h>
 #include <Support/StatusChecks.h>
 
+#include <CoreUtils/Parallel.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <random>
 
@@ -43,7 +47,7 @@ TEST(Checksum, OfTwoStretchesIsThatOfBothTogether)
             << first << " + " << second;
 }
 
-TEST(Checksum, OfALongStretchInPartsIsThatOfItsBytes)
+TEST(Checksum, OfAStretchInAnyNumberOfPartsIsThatOfItsBytes)
 {
     constexpr size_t Part = 1 << 20; // the least that is shared among threads
     const std::string bytes = RandomBytes(7 * Part + 4321);
@@ -52,22 +56,38 @@ TEST(Checksum, OfALongStretchInPartsIsThatOfItsBytes)
     File file;
     ASSERT_OK(file.Open(folder / "bytes"));
 
-    for (const auto& [offset, size] : {std::pair<size_t, size_t>{0, 0},
-                                       {5, 100},
-                                       {0, Part - 1},
-                                       {0, Part},
-                                       {1, Part + 1},
-                                       {3, 2 * Part - 3},
-                                       {Part / 2, 5 * Part + 17},
-                                       {0, bytes.size()}})
-    {
-        uint32_t checksum = 0;
-        ASSERT_OK(ChecksumInParts(file, offset, size, checksum));
-        EXPECT_EQ(checksum, ChecksumOf(SpanOf(bytes, offset, size))) << offset << ", " << size;
-    }
+    // Whatever the machine's number of threads: so a machine of one or two cores tries three parts and seven.
+    for (const size_t parts : {1, 2, 3, 7})
+        for (const auto& [offset, size] : {std::pair<size_t, size_t>{0, 0},
+                                           {5, 6},
+                                           {5, 100},
+                                           {0, Part - 1},
+                                           {0, Part},
+                                           {1, Part + 1},
+                                           {3, 2 * Part - 3},
+                                           {Part / 2, 5 * Part + 17},
+                                           {0, bytes.size()}})
+        {
+            uint32_t checksum = 0;
+            ASSERT_OK(ChecksumInParts(file, offset, size, parts, checksum));
+            EXPECT_EQ(checksum, ChecksumOf(SpanOf(bytes, offset, size)))
+                << parts << " parts of " << offset << ", " << size;
+        }
 
     uint32_t checksum = 0;
-    EXPECT_FALSE(ChecksumInParts(file, 2 * Part, bytes.size(), checksum).IsOk()) << "beyond the end of the file";
+    for (const size_t parts : {1, 3})
+        EXPECT_FALSE(ChecksumInParts(file, 2 * Part, bytes.size(), parts, checksum).IsOk())
+            << "beyond the end of the file, in " << parts;
+    EXPECT_FALSE(ChecksumInParts(file, 0, bytes.size(), 0, checksum).IsOk()) << "in no parts";
+}
+
+TEST(Checksum, IsVerifiedInAPartForEachMebibyteUpToTheNumberOfThreads)
+{
+    constexpr size_t Part = 1 << 20;
+    for (const uint64_t size : {uint64_t{0}, uint64_t{Part - 1}, uint64_t{Part}})
+        EXPECT_EQ(PartsOf(size), 1u) << size;
+    for (const uint64_t size : {uint64_t{3 * Part}, uint64_t{7 * Part + 5}, uint64_t{1} << 40})
+        EXPECT_EQ(PartsOf(size), std::min<uint64_t>(size / Part, ThreadLimit())) << size;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <random>
+#include <span>
 
 namespace Tav::Brevo480Vistrel {
 namespace {
@@ -16,18 +17,28 @@ float Expected(double linear)
     return static_cast<float>(VistrelAdaptorUtils::LinearToSrgb(linear));
 }
 
-/// Counts the values whose float differs from pow's, with the bits of both: one value at a time, and all at once,
-/// where the processor may take several together.
+/// Whether this processor has what the four-at-a-time steps need, as found here apart from the code under test.
+#if defined(__x86_64__)
+const bool HasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+const bool HasAvx2 = false;
+#endif
+
+/// Counts the values whose float differs from pow's, with the bits of both: one value at a time, four at a time where
+/// the processor has the instructions for it, and all at once, which takes the two together.
 size_t CountDifferences(const std::vector<double>& values)
 {
-    std::vector<float> together(values.size());
+    std::vector<float> inFours(values.size()), together(values.size());
+    const size_t fours = LinearToSrgbFloatsInFours(values, inFours.data());
+    EXPECT_EQ(fours, HasAvx2 ? values.size() / 4 * 4 : 0) << "values taken four at a time";
     LinearToSrgbFloats(values, together.data());
     size_t differences = 0;
     for (size_t index = 0; index < values.size(); ++index)
     {
         const double value = values[index];
         const uint32_t expected = std::bit_cast<uint32_t>(Expected(value));
-        for (const float got : {LinearToSrgbFloat(value), together[index]})
+        const float results[] = {LinearToSrgbFloat(value), together[index], inFours[index]};
+        for (const float got : std::span(results).first(index < fours ? 3 : 2))
         {
             if (std::bit_cast<uint32_t>(got) == expected)
                 continue;

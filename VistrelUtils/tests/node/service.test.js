@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { conversions, makeInputs, filesOf, fingerprint } = require('./conversions');
+const { conversions, makeInputs, filesOf, fingerprint, describeProjectFile } = require('./conversions');
 const { tempFolder, runInChild, runProgram } = require('./support');
 
 const kinds = Object.keys(conversions);
@@ -47,15 +47,18 @@ test('the files and the printed lines do not depend on the number of threads', a
   const folder = tempFolder(t);
   const inputs = await makeInputs(folder);
   const output = path.join(folder, 'output');
-  for (const kind of ['package', 'project']) {
+  const firstLines = { package: /Writing face Image/, project: /Writing face Image/, viewer: /check setup has dat file/ };
+  for (const kind of kinds) {
     const [one, many] = ['1', '5'].map((OMP_NUM_THREADS) => {
       fs.rmSync(output, { recursive: true, force: true });
       const options = { env: { ...process.env, OMP_NUM_THREADS }, encoding: 'utf8' };
       const { stdout } = spawnSync(process.execPath, convertInChild(kind, inputs[kind], output), options);
-      return [stdout, fingerprint(output)];
+      // What a packing makes is its project file.
+      const files = kind === 'viewer' ? describeProjectFile(path.join(output, 'made.opx')) : fingerprint(output);
+      return [stdout, files];
     });
-    assert.match(one[0], /Writing face Image/);
-    assert.deepEqual(many, one);
+    assert.match(one[0], firstLines[kind]);
+    assert.deepEqual(many, one, kind);
   }
 });
 

@@ -91,7 +91,7 @@ namespace {
 
 /// `LinearToSrgbFloat` four values at a time. Fused steps and gathered tables change the power by no more than its
 /// own error, which the margin covers, so each lane gives what the one-value form gives, or leaves it to that form.
-[[gnu::target("avx2,fma")]] void LinearToSrgbFloatsAvx2(std::span<const double> linear, float* srgb)
+[[gnu::target("avx2,fma")]] size_t LinearToSrgbFloatsAvx2(std::span<const double> linear, float* srgb)
 {
     const __m256d linearEnd = _mm256_set1_pd(LinearEnd), one = _mm256_set1_pd(1), margin = _mm256_set1_pd(Margin);
     const __m256i mantissaMask = _mm256_set1_epi64x((int64_t{1} << 52) - 1);
@@ -133,23 +133,27 @@ namespace {
                 if ((settled & (1 << lane)) == 0)
                     srgb[at + lane] = LinearToSrgbFloat(linear[at + lane]);
     }
-    for (; at < linear.size(); ++at)
-        srgb[at] = LinearToSrgbFloat(linear[at]);
+    return at;
 }
 
 } // namespace
 
 #endif
 
-void LinearToSrgbFloats(std::span<const double> linear, float* srgb)
+size_t LinearToSrgbFloatsInFours([[maybe_unused]] std::span<const double> linear, [[maybe_unused]] float* srgb)
 {
 #if defined(__x86_64__)
     static const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (hasAvx2)
         return LinearToSrgbFloatsAvx2(linear, srgb);
 #endif
-    for (const double value : linear)
-        *srgb++ = LinearToSrgbFloat(value);
+    return 0;
+}
+
+void LinearToSrgbFloats(std::span<const double> linear, float* srgb)
+{
+    for (size_t at = LinearToSrgbFloatsInFours(linear, srgb); at < linear.size(); ++at)
+        srgb[at] = LinearToSrgbFloat(linear[at]);
 }
 
 } // namespace Tav::Brevo480Vistrel

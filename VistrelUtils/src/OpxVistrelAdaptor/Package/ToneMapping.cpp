@@ -186,14 +186,20 @@ void ToneMapper::CompressPlainly(const float* pixels, size_t count, double* line
         CompressColour(m_compression, ColorAt(&pixels[3 * pixel]), &linear[3 * pixel]);
 }
 
-void ToneMapper::Compress(const float* pixels, size_t count, double* linear) const
+size_t ToneMapper::CompressInFours([[maybe_unused]] const float* pixels, [[maybe_unused]] size_t count,
+                                   [[maybe_unused]] double* linear) const
 {
-    size_t pixel = 0;
 #if defined(__x86_64__)
     static const bool hasAvx = __builtin_cpu_supports("avx");
     if (hasAvx)
-        pixel = CompressFourAtATime(m_compression, m_offset, m_maxLuminance, pixels, count, linear);
+        return CompressFourAtATime(m_compression, m_offset, m_maxLuminance, pixels, count, linear);
 #endif
+    return 0;
+}
+
+void ToneMapper::Compress(const float* pixels, size_t count, double* linear) const
+{
+    const size_t pixel = CompressInFours(pixels, count, linear);
     CompressPlainly(&pixels[3 * pixel], count - pixel, &linear[3 * pixel]);
 }
 

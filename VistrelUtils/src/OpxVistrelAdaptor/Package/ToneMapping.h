@@ -53,11 +53,15 @@ public:
     void ToneMap(std::span<float> pixels) const;
 
     /// The step of `ToneMap` before the display curve: the linear colours of `count` pixels with their luminance
-    /// compressed, three doubles each. Four pixels at a time where the processor has AVX, each with the steps of one.
+    /// compressed, three doubles each. `CompressInFours` as far as it goes, and the rest `CompressPlainly`.
     void Compress(const float* pixels, size_t count, double* linear) const;
 
     /// The same one pixel at a time.
     void CompressPlainly(const float* pixels, size_t count, double* linear) const;
+
+    /// The same four pixels at a time, each with the steps of one, up to the last whole four where the processor has
+    /// AVX, and none elsewhere. Gives the number of pixels that it compressed.
+    size_t CompressInFours(const float* pixels, size_t count, double* linear) const;
 
     /// What compressing a pixel's luminance takes besides the pixel.
     struct Compression

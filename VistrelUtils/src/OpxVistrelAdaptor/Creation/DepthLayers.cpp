@@ -145,7 +145,7 @@ bool ReadPointFiles(const std::string& folder, ImpCubeMapReader& points)
     std::array<StepOutcome<>, FaceCount> read;
     ParallelFor(FaceCount, [&](size_t face) {
         read[face].Take([&] {
-            // The reader prints its lines on its own way, which this turns into ours.
+            // The reader prints through a diversion of its own, whose lines are printed here like any others.
             std::string lines;
             bool isRead = false;
             {

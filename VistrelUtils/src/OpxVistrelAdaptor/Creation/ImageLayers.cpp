@@ -162,16 +162,19 @@ void LayerByFaces::PrepareFirst()
     // Whether the options are found depends on this face alone, as what finding them throws would be stored.
     if (CubeFaceShape::Of(m_prepared.pixels[FaceOfTurn[0]]))
         m_isEncoding = m_prepared.encoded.BeginFaces([&] { return EncodingOptions(m_layer, m_prepared.pixels); });
-    std::vector<size_t> due;
+    std::array<bool, FaceCount> due{};
     {
         const std::lock_guard lock(m_mutex);
         m_isSettled = true;
-        due = std::exchange(m_decodedBeforehand, {});
+        due = m_decodedBeforehand;
     }
     if (!m_isEncoding || !m_check.AllFit())
         return;
-    due.push_back(FaceOfTurn[0]);
-    ParallelFor(due.size(), [&](size_t index) { Encode(due[index]); });
+    due[FaceOfTurn[0]] = true;
+    ParallelFor(FaceCount, [&](size_t face) {
+        if (due[face])
+            Encode(face);
+    });
 }
 
 void LayerByFaces::Prepare(size_t turn)
@@ -186,8 +189,7 @@ void LayerByFaces::Prepare(size_t turn)
         const std::lock_guard lock(m_mutex);
         if (!m_isSettled)
         {
-            if (fits)
-                m_decodedBeforehand.push_back(face);
+            m_decodedBeforehand[face] = fits;
             return;
         }
     }

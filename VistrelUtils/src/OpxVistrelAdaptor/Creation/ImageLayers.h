@@ -8,7 +8,6 @@
 
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace Tav::OpxVistrel {
 
@@ -68,8 +67,8 @@ private:
     /// Set by turn 0 before it settles; read by the other turns only once they see it settled.
     bool m_isEncoding = false;
     std::mutex m_mutex;
-    bool m_isSettled = false;                ///< under `m_mutex`
-    std::vector<size_t> m_decodedBeforehand; ///< under `m_mutex`: faces that fit, to encode once settled
+    bool m_isSettled = false;                          ///< under `m_mutex`
+    std::array<bool, FaceCount> m_decodedBeforehand{}; ///< under `m_mutex`: faces that fit, to encode once settled
 };
 
 /// Stores a prepared layer as the setup's panorama, with the lines that its preparation printed. A layer that is not

@@ -8,8 +8,7 @@ namespace Tav {
 
 /// For a block that is about to be filled. Only a block of a whole panorama's size or more takes huge pages: a fresh
 /// huge page costs several times what its small pages do, most of all while other threads fault theirs in, as the
-/// tasks of a job do with their faces. With huge pages for its faces, the packing of a setup took a quarter longer; a
-/// package's panoramas, whose pixels are read all over, still convert faster with them.
+/// tasks of a job do with their faces, whereas a panorama's pixels are read all over, where huge pages save the most.
 void PreferHugePages(void* block, uint64_t bytes);
 
 /// For a block that is about to be freed; its contents are lost. glibc would keep it resident in the arena of whichever

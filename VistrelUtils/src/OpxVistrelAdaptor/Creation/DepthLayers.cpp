@@ -85,20 +85,6 @@ Status MakeLayers(uint64_t width, const FillRows& fill, PreparedDepth& prepared)
     return TAV_SUCCESS();
 }
 
-/// Runs `make` with what it prints and throws kept for the layers' storing.
-void Make(PreparedDepth& prepared, const std::function<Status()>& make)
-{
-    try
-    {
-        const PrintDiversion diversion(prepared.made);
-        prepared.making = make();
-    }
-    catch (...)
-    {
-        prepared.thrown = std::current_exception();
-    }
-}
-
 /// `maxPixels` is how many pixels a face has data for.
 Status CheckWidth(uint64_t width, uint64_t maxPixels, const fs::path& source)
 {
@@ -156,19 +142,21 @@ Status CheckPointFiles(const InputFolder& folder, uint64_t maxPixels)
 /// face up to the first that fails.
 bool ReadPointFiles(const std::string& folder, ImpCubeMapReader& points)
 {
-    std::array<std::string, FaceCount> lines;
-    std::array<bool, FaceCount> read{};
+    std::array<StepOutcome<>, FaceCount> read;
     ParallelFor(FaceCount, [&](size_t face) {
-        const DivertedLines diversion(lines[face]);
-        read[face] = points.ReadFace(folder, static_cast<int>(face), PointFileSize);
+        read[face].Take([&] {
+            // The reader prints through a diversion of its own, whose lines are printed here like any others.
+            std::string lines;
+            bool isRead = false;
+            {
+                const DivertedLines diversion(lines);
+                isRead = points.ReadFace(folder, static_cast<int>(face), PointFileSize);
+            }
+            Print("%s", lines.c_str());
+            return isRead ? TAV_SUCCESS() : TAV_FAILURE("");
+        });
     });
-    for (size_t face = 0; face < FaceCount; ++face)
-    {
-        Print("%s", lines[face].c_str());
-        if (!read[face])
-            return false;
-    }
-    return true;
+    return GiveBackInOrder<Status>(read).IsOk();
 }
 
 /// Depth first. Empty when there is none.
@@ -210,7 +198,7 @@ void ReadSamples(const DataAccessHandle& file, uint64_t first, std::span<T> samp
 
 void MakeDepthFromPoints(const InputFolder& folder, PreparedDepth& prepared)
 {
-    Make(prepared, [&] {
+    prepared.making.Take([&] {
         const std::string pointFolder = AnnounceFolder(folder);
         const std::string maskName = GetMaskFileName(0);
         Print("filename is %s\n", (folder / maskName).c_str());
@@ -250,7 +238,7 @@ void MakeDepthFromPoints(const InputFolder& folder, PreparedDepth& prepared)
 
 void MakeDepthFromRanges(const InputFolder& folder, PreparedDepth& prepared)
 {
-    Make(prepared, [&] {
+    prepared.making.Take([&] {
         AnnounceFolder(folder);
         const fs::path rangeFile = FindRangeFile(folder);
         if (rangeFile.empty())
@@ -272,12 +260,9 @@ void MakeDepthFromRanges(const InputFolder& folder, PreparedDepth& prepared)
     });
 }
 
-Status StoreDepth(const PreparedDepth& prepared, const ProjHier::Setup& setup)
+Status StoreDepth(PreparedDepth& prepared, const ProjHier::Setup& setup)
 {
-    Print("%s", prepared.made.c_str());
-    if (prepared.thrown)
-        std::rethrow_exception(prepared.thrown);
-    TAV_TRY(prepared.making);
+    TAV_TRY(prepared.making.GiveBack());
     if (!prepared.hasLayers)
         return TAV_SUCCESS();
 

@@ -12,9 +12,7 @@ namespace Tav::OpxVistrel {
 /// The two layers, and what making them printed.
 struct PreparedDepth
 {
-    std::string made;
-    std::exception_ptr thrown;
-    Status making;
+    StepOutcome<> making;
     bool hasLayers = false;
     EncodedCube depth, mask;
 };
@@ -27,6 +25,6 @@ void MakeDepthFromPoints(const InputFolder& folder, PreparedDepth& prepared);
 void MakeDepthFromRanges(const InputFolder& folder, PreparedDepth& prepared);
 
 /// Prints what making the layers printed, and stores them. Throws what making them threw.
-Status StoreDepth(const PreparedDepth& prepared, const ProjHier::Setup& setup);
+Status StoreDepth(PreparedDepth& prepared, const ProjHier::Setup& setup);
 
 } // namespace Tav::OpxVistrel

@@ -2,9 +2,10 @@
 
 #include "OpxVistrelAdaptor/Creation/SetupFolder.h"
 
+#include <CoreUtils/StepOutcome.h>
 #include <ImageIO/CubemapWriter.h>
 
-#include <exception>
+#include <functional>
 
 namespace Tav::OpxVistrel {
 
@@ -13,41 +14,36 @@ namespace Tav::OpxVistrel {
 class EncodedCube
 {
 public:
+    /// Gives the options that every face is encoded with. What it throws is thrown again where storing would have
+    /// encoded, and no face is encoded then.
+    using FindOptions = std::function<PropertyContainer()>;
+
     /// Encodes the faces all at once, letting go of each once it is encoded.
     void Encode(const PropertyContainer& options, FileFaces faces);
 
     /// The same in steps, for a caller that encodes the faces as tasks of its own: each face, in the cube map's
-    /// order, on any thread while others encode other faces; and once all of them are, `Finish`. Faces that make no
-    /// cube map are not encoded.
-    void Begin(const PropertyContainer& options, FileFaces faces);
+    /// order, on any thread while others encode other faces. Faces that make no cube map are not encoded.
+    void Begin(const FindOptions& options, FileFaces faces);
     void EncodeFace(size_t face);
-    void Finish();
 
-    /// For a caller whose tasks each bring a face as soon as it is decoded, in the cube map's order, before the others
-    /// are. It finds out only once all are there whether they make a cube map; if not, it gives up what was encoded.
-    void BeginFaces(const PropertyContainer& options);
+    /// For a caller whose tasks each bring a face, in the cube map's order, once it is decoded and this has begun. It
+    /// finds out only once all are there whether they make a cube map; if not, it gives up what was encoded. False
+    /// when finding the options threw.
+    bool BeginFaces(const FindOptions& options);
     void EncodeFace(size_t face, Matrix pixels);
     void GiveUp() { *this = EncodedCube(); }
 
-    /// For what was thrown before encoding began, to be thrown again where storing would have encoded.
-    void Fail(std::exception_ptr thrown);
-
-    /// `metadata` is the cube map's.
-    Status Store(const PropertyContainer& metadata, const DataAccessHandle& target) const;
+    /// Once, with `metadata` the cube map's.
+    Status Store(const PropertyContainer& metadata, const DataAccessHandle& target);
 
 private:
     static constexpr size_t FaceCount = VistrelAdaptorUtils::FaceCount;
 
     bool m_isComplete = false;
+    StepOutcome<void> m_finding;
     PropertyContainer m_options;
     std::array<Matrix, FaceCount> m_pixels;
-    std::array<std::string, FaceCount> m_facePrinted;
-    std::array<Status, FaceCount> m_faceEncoding;
-    std::array<std::exception_ptr, FaceCount> m_faceThrown;
-
-    std::string m_printed;
-    std::exception_ptr m_thrown;
-    Status m_encoding;
+    std::array<StepOutcome<>, FaceCount> m_encoding;
     ImageIO::CubemapWriter::EncodedFaces m_faces;
 };
 

@@ -9,7 +9,6 @@
 #include <ImageIO/Hdr.h>
 
 #include <algorithm>
-#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -41,11 +40,15 @@ Status DecodeCubeFace(const InputFolder& folder, const std::string& fileName, Ma
     return TAV_SUCCESS();
 }
 
-/// Decodes one face of a layer, and says so when it cannot.
-void DecodeLayerFace(const std::string& layer, const InputFolder& files, const std::string& fileName, Matrix& face)
+/// Decodes one face file of a listed layer, and says so when it cannot; any thread.
+void DecodeLayerFace(const std::string& layer, const InputFolder& files, size_t face, PreparedLayer& prepared)
 {
-    if (!DecodeCubeFace(files, fileName, face).IsOk())
-        Print("Failed to decode image for layer %s\n", layer.c_str());
+    prepared.decoding[face].Take([&] {
+        if (!DecodeCubeFace(files, (*prepared.fileNames)[face], prepared.pixels[face]).IsOk())
+            Print("Failed to decode image for layer %s\n", layer.c_str());
+    });
+    if (prepared.decoding[face].Failed())
+        prepared.pixels[face] = Matrix();
 }
 
 /// The options that each face is encoded with.
@@ -83,33 +86,20 @@ void AddTemperatures(const ObXmlNodePtr& irMeta, PropertyContainer& metadata)
             metadata.Set(key, LeadingNumber<float>(temperature->getText()));
 }
 
-/// Leaves the faces to `EncodedCube::EncodeFace`.
-void BeginEncodingForLayer(const std::string& layer, PreparedLayer& prepared)
-{
-    if (prepared.thrownDecoding || !prepared.fileNames)
-        return;
-    try
-    {
-        const PropertyContainer options = EncodingOptions(layer, prepared.pixels);
-        prepared.encoded.Begin(options, std::exchange(prepared.pixels, {}));
-    }
-    catch (...)
-    {
-        prepared.encoded.Fail(std::current_exception());
-    }
-    prepared.pixels = {};
-}
-
 } // namespace
+
+bool PreparedLayer::DecodingFailed() const
+{
+    return std::ranges::any_of(decoding, &StepOutcome<void>::Failed);
+}
 
 PreparedLayer ListCubemapForLayer(const std::string& elementName, const SetupFolder& folder)
 {
     PreparedLayer prepared;
-    try
-    {
+    prepared.listing.Take([&] {
         const std::vector<ObXmlNodePtr> levels = folder.levelList->getChildren(elementName);
         if (levels.empty())
-            return prepared;
+            return;
 
         std::array<std::string, FaceCount>& fileNames = prepared.fileNames.emplace();
         for (const ObXmlNodePtr& level : levels)
@@ -119,37 +109,23 @@ PreparedLayer ListCubemapForLayer(const std::string& elementName, const SetupFol
                 for (int32_t face = 0; face < FaceCount; ++face)
                     fileNames[face] = level->getChildText(CubemapLodXml::FaceElement(face));
         }
-    }
-    catch (...)
-    {
-        prepared.thrownListing = std::current_exception();
-    }
+    });
     return prepared;
 }
 
 void DecodeCubemapForLayer(const std::string& layer, const InputFolder& files, PreparedLayer& prepared)
 {
-    if (!prepared.fileNames || prepared.thrownListing)
-        return;
-    try
-    {
-        const PrintDiversion diversion(prepared.decoded);
-        ParallelFor(FaceCount, [&](size_t face) {
-            DecodeLayerFace(layer, files, (*prepared.fileNames)[face], prepared.pixels[face]);
-        });
-    }
-    catch (...)
-    {
-        prepared.thrownDecoding = std::current_exception();
-        prepared.pixels = {};
-    }
+    if (prepared.IsListed())
+        ParallelFor(FaceCount, [&](size_t face) { DecodeLayerFace(layer, files, face, prepared); });
 }
 
 void EncodeCubemapForLayer(const std::string& layer, PreparedLayer& prepared)
 {
-    BeginEncodingForLayer(layer, prepared);
+    FileFaces faces = std::exchange(prepared.pixels, {});
+    if (!prepared.IsListed() || prepared.DecodingFailed())
+        return;
+    prepared.encoded.Begin([&] { return EncodingOptions(layer, faces); }, std::move(faces));
     ParallelFor(FaceCount, [&](size_t face) { prepared.encoded.EncodeFace(face); });
-    prepared.encoded.Finish();
 }
 
 namespace {
@@ -167,50 +143,38 @@ constexpr std::array<size_t, FaceCount> FaceOfTurn = [] {
 } // namespace
 
 LayerByFaces::LayerByFaces(std::string layer, const InputFolder& files, PreparedLayer& prepared)
-    : m_layer(std::move(layer)), m_files(files), m_prepared(prepared),
-      m_isListed(prepared.fileNames && !prepared.thrownListing)
+    : m_layer(std::move(layer)), m_files(files), m_prepared(prepared), m_isListed(prepared.IsListed())
 {}
 
-/// False when the face threw.
-bool LayerByFaces::Decode(size_t face)
+bool LayerByFaces::DecodeAndCheck(size_t face)
 {
-    try
-    {
-        const PrintDiversion diversion(m_printed[face]);
-        DecodeLayerFace(m_layer, m_files, (*m_prepared.fileNames)[face], m_prepared.pixels[face]);
-        return true;
-    }
-    catch (...)
-    {
-        m_thrown[face] = std::current_exception();
-        return false;
-    }
+    DecodeLayerFace(m_layer, m_files, face, m_prepared);
+    return m_check.Fits(m_prepared.pixels[face]);
+}
+
+void LayerByFaces::Encode(size_t face)
+{
+    m_prepared.encoded.EncodeFace(FaceFileToCubeFace[face], std::exchange(m_prepared.pixels[face], {}));
 }
 
 void LayerByFaces::PrepareFirst()
 {
-    // However it ends, the other turns must not wait for ever.
-    struct Settled
+    // Whether the options are found depends on this face alone, as what finding them throws would be stored.
+    if (CubeFaceShape::Of(m_prepared.pixels[FaceOfTurn[0]]))
+        m_isEncoding = m_prepared.encoded.BeginFaces([&] { return EncodingOptions(m_layer, m_prepared.pixels); });
+    std::array<bool, FaceCount> due{};
     {
-        std::latch& latch;
-        ~Settled() { latch.count_down(); }
-    } settled{m_firstIsSettled};
-
-    constexpr size_t First = FaceOfTurn[0];
-    const Matrix& pixels = m_prepared.pixels[First];
-    if (!Decode(First) || pixels.IsEmpty() || pixels.GetNumRows() != pixels.GetNumCols())
+        const std::lock_guard lock(m_mutex);
+        m_isSettled = true;
+        due = m_decodedBeforehand;
+    }
+    if (!m_isEncoding || !m_check.AllFit())
         return;
-    m_first.emplace(pixels.GetTypeSpec(), pixels.GetNumRows());
-    m_agrees[First] = true;
-    try
-    {
-        m_prepared.encoded.BeginFaces(EncodingOptions(m_layer, m_prepared.pixels));
-        m_isEncoding = true;
-    }
-    catch (...)
-    {
-        m_thrownOptions = std::current_exception();
-    }
+    due[FaceOfTurn[0]] = true;
+    ParallelFor(FaceCount, [&](size_t face) {
+        if (due[face])
+            Encode(face);
+    });
 }
 
 void LayerByFaces::Prepare(size_t turn)
@@ -218,50 +182,41 @@ void LayerByFaces::Prepare(size_t turn)
     if (!m_isListed)
         return;
     const size_t face = FaceOfTurn[turn];
+    const bool fits = DecodeAndCheck(face);
     if (turn == 0)
-        PrepareFirst();
-    else
+        return PrepareFirst();
     {
-        const bool decoded = Decode(face);
-        m_firstIsSettled.wait();
-        // As assembling the cube map would find.
-        const Matrix& pixels = m_prepared.pixels[face];
-        m_agrees[face] = decoded && m_first && !pixels.IsEmpty() && pixels.GetTypeSpec() == m_first->first &&
-                         pixels.GetNumRows() == m_first->second && pixels.GetNumCols() == m_first->second;
+        const std::lock_guard lock(m_mutex);
+        if (!m_isSettled)
+        {
+            m_decodedBeforehand[face] = fits;
+            return;
+        }
     }
-    if (m_isEncoding && m_agrees[face])
-        m_prepared.encoded.EncodeFace(FaceFileToCubeFace[face], std::exchange(m_prepared.pixels[face], {}));
+    if (m_isEncoding && fits)
+        Encode(face);
 }
 
 void LayerByFaces::Finish()
 {
     if (!m_isListed)
         return;
-    for (const std::string& printed : m_printed)
-        m_prepared.decoded += printed;
-    for (const std::exception_ptr& thrown : m_thrown)
-        if (thrown && !m_prepared.thrownDecoding)
-            m_prepared.thrownDecoding = thrown;
-
-    if (m_prepared.thrownDecoding || (!m_thrownOptions && !std::ranges::all_of(m_agrees, std::identity())))
+    // Faces that make no cube map are not stored; when finding the options threw, storing throws that.
+    if (m_prepared.DecodingFailed() || (m_isEncoding && !m_check.AllFit()))
         m_prepared.encoded.GiveUp();
-    else if (m_thrownOptions)
-        m_prepared.encoded.Fail(m_thrownOptions);
-    else
-        m_prepared.encoded.Finish();
     m_prepared.pixels = {};
 }
 
 Status StoreCubemapForLayer(const std::string& elementName, const std::string& layer, const SetupFolder& folder,
-                            const PreparedLayer& prepared, const ProjHier::Setup& setup)
+                            PreparedLayer& prepared, const ProjHier::Setup& setup)
 {
     if (elementName.empty() || layer.empty())
         return TAV_FAILURE("Empty xmlElement name or pano layer name");
-    if (prepared.thrownListing)
-        std::rethrow_exception(prepared.thrownListing);
-    Print("%s", prepared.decoded.c_str());
-    if (prepared.thrownDecoding)
-        std::rethrow_exception(prepared.thrownDecoding);
+    TAV_TRY(prepared.listing.GiveBack());
+    // As decoding the faces in one loop gives: all that they printed, and then the first exception.
+    for (StepOutcome<void>& face : prepared.decoding)
+        face.GiveBackPrinted();
+    TAV_TRY(GiveBackInOrder<void>(prepared.decoding));
     if (!prepared.fileNames)
     {
         Print("missing layer %s\n", layer.c_str());

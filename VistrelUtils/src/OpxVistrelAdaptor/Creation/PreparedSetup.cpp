@@ -20,7 +20,7 @@ bool ListLayers(const SetupFolder& folder, PreparedSetup& prepared)
     {
         prepared.layers[layer] =
             ListCubemapForLayer(VistrelAdaptorUtils::CubemapLodXml::LayerElement(PackedLayers[layer]), folder);
-        if (prepared.layers[layer].thrownListing)
+        if (prepared.layers[layer].listing.Failed())
             return false;
     }
     return true;
@@ -28,17 +28,11 @@ bool ListLayers(const SetupFolder& folder, PreparedSetup& prepared)
 
 void CheckPointFiles(const SetupFolder& folder, PreparedSetup& prepared)
 {
-    try
-    {
-        const PrintDiversion diversion(prepared.checkedPointFiles);
+    prepared.checkingPointFiles.Take([&] {
         prepared.hasAllPointFiles = SetupHasAllDatFiles(folder);
         prepared.isPackage = !prepared.hasAllPointFiles &&
                              folder.meta->getChildText(VistrelAdaptorUtils::CubemapMetaXml::IsBrevo) == "true";
-    }
-    catch (...)
-    {
-        prepared.thrownChecking = std::current_exception();
-    }
+    });
 }
 
 } // namespace
@@ -48,9 +42,10 @@ void PrepareSetup(const SetupFolder& folder, PreparedSetup& prepared)
     if (ListLayers(folder, prepared))
         CheckPointFiles(folder, prepared);
 
-    // Each HDR face is decoded and encoded as a task of its own, beside one that takes the rest in turn: the other
-    // layers, decoded one at a time and encoded, and then the depth. No task waits for another, and the pixels of
-    // only one layer are decoded at a time besides the HDR faces that are still to be encoded.
+    // Each HDR face is decoded by a task of its own, beside one that takes the rest in turn: the other layers, decoded
+    // one at a time and encoded, and then the depth. An HDR face is encoded by its own task when the face that gives
+    // the options was decoded before it, and otherwise by that face's task, in a loop of its own: no task waits for
+    // another. The pixels of only one layer are decoded at a time besides the HDR faces that are still to be encoded.
     LayerByFaces longest(PackedLayers[LongestLayer], folder.files, prepared.layers[LongestLayer]);
     ParallelFor(VistrelAdaptorUtils::FaceCount + 1, [&](size_t task) {
         if (task < VistrelAdaptorUtils::FaceCount)

@@ -17,8 +17,7 @@ struct PreparedSetup
 {
     std::array<PreparedLayer, PackedLayers.size()> layers;
 
-    std::string checkedPointFiles; ///< what looking for the point files printed
-    std::exception_ptr thrownChecking;
+    StepOutcome<void> checkingPointFiles;
     bool hasAllPointFiles = false;
     bool isPackage = false; ///< whose depth comes from range files
     PreparedDepth depth;

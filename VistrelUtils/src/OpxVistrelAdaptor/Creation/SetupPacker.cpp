@@ -30,12 +30,10 @@ Status RequireChild(const ObXmlNode& parent, const char* name, const std::filesy
 }
 
 /// False when the rest of the setup is to be skipped.
-bool StorePointsAndDepth(const SetupFolder& folder, const Setup& setup, const PreparedSetup& prepared)
+bool StorePointsAndDepth(const SetupFolder& folder, const Setup& setup, PreparedSetup& prepared)
 {
     const char* path = folder.files.Path().c_str();
-    Print("%s", prepared.checkedPointFiles.c_str());
-    if (prepared.thrownChecking)
-        std::rethrow_exception(prepared.thrownChecking);
+    prepared.checkingPointFiles.GiveBack().IgnoreFailure(); // It returns nothing, and throws again what it threw.
 
     Status depth;
     if (prepared.hasAllPointFiles)

@@ -99,7 +99,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
         TAV_TRY(setup.GetMetadata(meta.setupMetadata));
         // The masks and point files are opened and copied beside the layers, and the viewer does without those never
         // stored.
-        TAV_TRY(WriteLayers(folder, setup, meta, [&] {
+        TAV_TRY(WriteLayers(folder, project, setup, meta, [&] {
             const ResourceCopies resources(folder, project, setup, PointFileSize, meta.hasPointData);
             return SkipIfAbsent(resources.Copy());
         }));

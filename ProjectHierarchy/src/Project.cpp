@@ -33,22 +33,41 @@ Status Project::GetDefaultWorkspace(Workspace& workspace) const
     return workspace.LoadDefaultWorkspace(GetLink());
 }
 
+Project::TerrestrialId& Project::TerrestrialId::operator=(const TerrestrialId& other)
+{
+    if (this != &other)
+    {
+        const std::optional<uint64_t> copied = other.Get();
+        const std::lock_guard guard(lock);
+        id = copied;
+    }
+    return *this;
+}
+
+std::optional<uint64_t> Project::TerrestrialId::Get() const
+{
+    const std::lock_guard guard(lock);
+    return id;
+}
+
 Status Project::GetTerrestrial(Terrestrial& terrestrial) const
 {
     if (!IsValid())
         return TAV_FAILURE(Message::InvalidProject);
 
-    if (!m_properties.Has(Key::TerrestrialId))
+    // Held through the request, so that calls at once send one.
+    const std::lock_guard guard(m_terrestrialId.lock);
+    if (!m_terrestrialId.id)
     {
         PropertyContainer reply;
         TAV_TRY(m_connection->Request(Command::GetTerrestrial, GetLink().NewRequest(), reply));
         uint64_t id = 0;
         if (!reply.Get(Key::TerrestrialId, id).IsOk())
             GetLogger()->error("GetTerrestrial(): server did not return TERRESTRIAL_ID_TAG.");
-        m_properties.Set(Key::TerrestrialId, id);
+        m_terrestrialId.id = id;
     }
     terrestrial.m_link = GetLink();
-    terrestrial.m_id = m_properties.GetOr<uint64_t>(Key::TerrestrialId);
+    terrestrial.m_id = *m_terrestrialId.id;
     return TAV_SUCCESS();
 }
 

@@ -1,5 +1,9 @@
 #include "ScriptedProject.h"
 
+#include <array>
+#include <thread>
+#include <vector>
+
 namespace Tav::ProjHier {
 namespace {
 
@@ -26,6 +30,21 @@ TEST_F(Replies, TheTerrestrialIsAskedForOnceEvenWithoutAnAnswer)
     server->replies["GetTerrestrial"] = Tree({{"TerrestrialId", 2}});
     ASSERT_OK(fresh.GetTerrestrial(terrestrial));
     EXPECT_FALSE(terrestrial.IsValid());
+    EXPECT_THAT(server->commands, ElementsAre("GetTerrestrial"));
+}
+
+TEST_F(Replies, TheTerrestrialIsAskedForOnceByCallsAtOnce)
+{
+    server->replies["GetTerrestrial"] = Tree({{"TerrestrialId", 2}});
+    const Project fresh(server, Tree({{"ProjectId", 1}}));
+    std::array<Terrestrial, 8> found;
+    std::vector<std::thread> threads;
+    for (Terrestrial& each : found)
+        threads.emplace_back([&] { EXPECT_OK(fresh.GetTerrestrial(each)); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Terrestrial& each : found)
+        EXPECT_TRUE(each.IsValid());
     EXPECT_THAT(server->commands, ElementsAre("GetTerrestrial"));
 }
 

@@ -6,11 +6,14 @@
 #include "ProjectHierarchy/Workspace.h"
 
 #include <map>
+#include <mutex>
+#include <optional>
 
 namespace Tav::ProjHier {
 
 /// The root of the hierarchy. Neither it nor the objects reached from it hold more than they last read: each
-/// operation is a request. They are values that share the connection, and each belongs to one thread at a time.
+/// operation is a request. They are values that share the connection, and each belongs to one thread at a time, but
+/// for a project's const members, which steps taken at once may call together.
 class Project
 {
 public:
@@ -25,7 +28,7 @@ public:
 
     Status GetDefaultWorkspace(Workspace& workspace) const;
 
-    /// Only the first call sends a request.
+    /// Only the first call sends a request; calls at once wait for it.
     Status GetTerrestrial(Terrestrial& terrestrial) const;
 
     /// Either id may be 0, for none.
@@ -34,8 +37,21 @@ public:
     Status GetGeotags(Geotags& geotags) const;
 
 private:
+    /// The terrestrial's id once it is known. A copy has a lock of its own.
+    struct TerrestrialId
+    {
+        TerrestrialId() = default;
+        TerrestrialId(const TerrestrialId& other) : id(other.Get()) {}
+        TerrestrialId& operator=(const TerrestrialId& other);
+        std::optional<uint64_t> Get() const;
+
+        mutable std::mutex lock;
+        std::optional<uint64_t> id;
+    };
+
     std::shared_ptr<IfcConnection> m_connection;
-    mutable PropertyContainer m_properties; // Gains the terrestrial's id once that is known.
+    PropertyContainer m_properties;
+    mutable TerrestrialId m_terrestrialId;
 };
 
 uint64_t GetProjectId(const Project& project);

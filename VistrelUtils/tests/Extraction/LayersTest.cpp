@@ -3,12 +3,14 @@
 #include <Images/Pictures.h>
 #include <Projects/RoomLayers.h>
 
+#include <omp.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <regex>
 
 namespace {
@@ -231,6 +233,47 @@ TEST_F(Layers, StandInForAMissingCameraOnlyWithFilesThatExist)
         EXPECT_EQ(missing, Names{}) << name;
         EXPECT_TRUE(listed.contains("Img_5_" + std::to_string(cameraSize) + ".JPG")) << name;
     }
+}
+
+TEST_F(Layers, StandInForAMissingCameraAlikeOnOneThread)
+{
+    // One thread takes the steps in whatever order the team starts them, and none of them may wait for another.
+    const std::string hdr = Encode(MakeCubemap(64, PixelType::Bgre), "jxr", PixelType::Bgre);
+    const std::vector<std::string> setups = {"NoCamera", "BadCamera"};
+    for (const std::string& name : setups)
+    {
+        const ProjHier::Setup each = AddShownSetup(name);
+        if (name == "BadCamera")
+            AddLayer(each, "camera", "no picture, though long enough to be one");
+        AddLayer(each, "hdr", hdr);
+        AddLayer(each, "displayir", Encode(MakeCubemap(48), "jpg"));
+        AddLayer(each, "scanintensity", Encode(Plain(16, 102), "png"));
+    }
+    // All but CubeMapMeta.xml, whose id and date are new each time.
+    const auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : setups)
+            for (const std::string& written : FilesIn(name))
+                if (written != "CubeMapMeta.xml")
+                    files[name + "/" + written] = ReadFile(root / name / written);
+        return files;
+    };
+    ASSERT_OK(Extract());
+    const std::map<std::string, std::string> onAll = contents();
+    const std::string printedOnAll = printed;
+    EXPECT_TRUE(onAll.contains("NoCamera/Img_5_16.JPG") && onAll.contains("BadCamera/Img_5_16.JPG"));
+
+    std::filesystem::remove_all(root);
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const Status onOne = ExtractFile();
+    omp_set_num_threads(threads);
+    ASSERT_OK(onOne);
+    EXPECT_EQ(printed, printedOnAll);
+    const std::map<std::string, std::string> onOneThread = contents();
+    EXPECT_EQ(onOneThread.size(), onAll.size());
+    for (const auto& [name, bytes] : onAll)
+        EXPECT_TRUE(onOneThread.contains(name) && onOneThread.at(name) == bytes) << name;
 }
 
 /// A cube-map container whose face `odd` comes from `other`: the blocks of the six faces, of the metadata and of the

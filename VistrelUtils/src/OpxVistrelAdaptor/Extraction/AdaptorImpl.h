@@ -56,11 +56,9 @@ private:
     /// The faces of every layer and CubeMapLod.xml. Adds the metadata of the HDR and infrared layers to `meta`.
     /// `alongside` runs as a step beside the layers', as if it were called afterwards: its lines come after theirs and
     /// the file, and what it gives is given unless they fail.
-    static Status WriteLayers(const std::filesystem::path& folder, const ProjHier::Setup& setup,
-                              VistrelAdaptorUtils::CubemapMeta& meta, const std::function<Status()>& alongside);
-
-    /// Blanks the intensity wherever the mask is 0. Both have one byte per pixel and faces of one size.
-    static Status CorrectIntensityCubemap(const Cubemap& depthMask, Cubemap& intensity);
+    static Status WriteLayers(const std::filesystem::path& folder, const ProjHier::Project& project,
+                              const ProjHier::Setup& setup, VistrelAdaptorUtils::CubemapMeta& meta,
+                              const std::function<Status()>& alongside);
 
     std::filesystem::path Root() const { return vistrelFolder.str(); }
 

@@ -70,7 +70,8 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
     TAV_TRY(project.GetGeotags(geotags));
     AssetTable assets;
     TAV_TRY(SkipUnlessDamaged(ProjHier::Asset::GetAssets(project, assets)));
-    // The geotags and the site maps have files of their own, and are written at once, their lines in this order.
+    // The geotags and the site maps have files of their own, and are written at once, their lines in this order. Both
+    // only read the project, the assets and the setups, which are complete by now; the site maps alone fill `scanIds`.
     ScanIdTable scanIds;
     TAV_TRY(ParallelSteps(2, [&](size_t step) {
         if (step == 1)
@@ -99,7 +100,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::InnerExtractVistrelData(const OpxFi
         TAV_TRY(setup.GetMetadata(meta.setupMetadata));
         // The masks and point files are opened and copied beside the layers, and the viewer does without those never
         // stored.
-        TAV_TRY(WriteLayers(folder, setup, meta, [&] {
+        TAV_TRY(WriteLayers(folder, project, setup, meta, [&] {
             const ResourceCopies resources(folder, project, setup, PointFileSize, meta.hasPointData);
             return SkipIfAbsent(resources.Copy());
         }));

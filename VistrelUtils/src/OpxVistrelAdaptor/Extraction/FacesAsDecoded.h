@@ -28,9 +28,9 @@ struct WrittenLayer
 /// does not decode, or does not fit the others, is left out as a whole, as when it is read first and written after:
 /// `layer` has no faces, the files of its faces are removed again, and nothing is printed.
 ///
-/// Gives false, having written nothing, when the source is no cube map. Otherwise `written` is the first failure to
-/// write, in the order of the faces' numbers, and the faces' lines come out in that order too. Throws std::bad_alloc
-/// when the layer did not decode for want of memory.
+/// Gives false, having written nothing, when the source is no cube map. Otherwise the faces' lines come out in the
+/// order of their numbers, and `written` is the first failure to write in that order, or what that write threw is
+/// thrown again. Throws std::bad_alloc when the layer did not decode for want of memory.
 bool WriteFacesAsDecoded(const DataAccessHandle& source, const FaceWriter& write, const FaceFiles& files,
                          WrittenLayer& layer, Status& written);
 

@@ -1,6 +1,5 @@
 #include "OpxVistrelAdaptor/Extraction/AdaptorImpl.h"
 #include "OpxVistrelAdaptor/Extraction/FacesAsDecoded.h"
-#include "OpxVistrelAdaptor/Extraction/LayerTurns.h"
 #include "OpxVistrelAdaptor/Folder/CubemapLodXml.h"
 #include "OpxVistrelAdaptor/Folder/DisplayColours.h"
 #include "OpxVistrelAdaptor/Folder/FaceImages.h"
@@ -9,11 +8,12 @@
 #include <CoreUtils/OutOfMemory.h>
 #include <CoreUtils/Parallel.h>
 #include <CoreUtils/Print.h>
+#include <CoreUtils/StepOutcome.h>
 #include <ImageIO/CubemapReader.h>
 #include <ImageIO/ImageUtils.h>
+#include <ProjectHierarchy/SetupResources.h>
 
 #include <algorithm>
-#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -126,23 +126,34 @@ Status WriteFace(const Matrix& face, const fs::path& folder, int32_t index, std:
 std::vector<fs::path> ColourFaceFiles(const fs::path& folder, int32_t index, int32_t size, std::string_view layer,
                                       bool standsInForCamera)
 {
-    int32_t level = 0;
-    GetLodLevelForFaceSize(level, size);
     std::vector<fs::path> files;
-    const auto add = [&](std::string_view name) {
-        files.push_back(folder / GetFaceFileName(index, size, name));
-        for (int32_t copy = 1; copy <= SubSampledCount; ++copy)
-            files.push_back(folder / GetFaceFileName(index, GetLodSizeForLevel(level, copy), name));
-    };
-    add(layer);
-    if (standsInForCamera)
-        add(Layer::Camera);
+    for (const std::string_view name : {layer, std::string_view(Layer::Camera)})
+    {
+        if (name == Layer::Camera && !standsInForCamera)
+            break;
+        for (const FaceFile& file : FaceFilesAtAllLevels(index, size, name))
+            files.push_back(folder / file.name);
+    }
     return files;
 }
 
-} // namespace
+/// Whether a layer's pixels also make the camera's files when the camera's own are missing. Each such layer writes
+/// them over those of the one before, so the files are those of the last.
+bool CanStandInForCamera(std::string_view layer)
+{
+    return layer == Layer::Hdr || layer == Layer::DisplayIr || layer == Layer::ScanIntensity;
+}
 
-Status VornaProjectFileVistrelAdaptor::Impl::CorrectIntensityCubemap(const Cubemap& depthMask, Cubemap& intensity)
+/// What a layer's step found, for CubeMapLod.xml and the metadata.
+struct FoundLayer
+{
+    int32_t size = 0; ///< 0 for a layer that was left out
+    bool standsInForCamera = false;
+    PropertyContainer metadata;
+};
+
+/// Blanks the intensity wherever the mask is 0. Both have one byte per pixel and faces of one size.
+Status CorrectIntensityCubemap(const Cubemap& depthMask, Cubemap& intensity)
 {
     if (depthMask.IsEmpty())
         return TAV_FAILURE("Empty depth-mask cubemap");
@@ -166,131 +177,125 @@ Status VornaProjectFileVistrelAdaptor::Impl::CorrectIntensityCubemap(const Cubem
     return TAV_SUCCESS();
 }
 
-Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder, const ProjHier::Setup& setup,
-                                                         CubemapMeta& meta, const std::function<Status()>& alongside)
+/// Reads one layer and writes its faces, and with `standsInForCamera` the camera's files too.
+Status WriteLayer(const fs::path& folder, const ProjHier::Setup& setup, std::string_view layer, bool standsInForCamera,
+                  FoundLayer& found)
+{
+    found = {};
+    const LayerSource source = OpenLayer(setup, layer);
+    if ((layer == Layer::Camera || layer == Layer::Hdr) && source.opened.IsOk() && source.handle.IsValid())
+    {
+        const FaceWriter write = [&](int32_t index, const Matrix& face) {
+            return WriteFace(face, folder, index, layer, standsInForCamera);
+        };
+        const FaceFiles files = [&](int32_t index, int32_t size) {
+            return ColourFaceFiles(folder, index, size, layer, standsInForCamera);
+        };
+        WrittenLayer written;
+        if (Status status; WriteFacesAsDecoded(source.handle, write, files, written, status))
+        {
+            if (written.faceSize > 0)
+                found = {written.faceSize, standsInForCamera, std::move(written.metadata)};
+            return status;
+        }
+    }
+
+    Cubemap cube;
+    TAV_TRY(ReadLayer(source, layer, cube));
+    if (cube.IsEmpty())
+        return TAV_SUCCESS();
+    found = {static_cast<int32_t>(cube.GetFaceSize()), standsInForCamera, cube.GetMetadata()};
+
+    if (layer == Layer::ScanIntensity)
+    {
+        Cubemap depthMask;
+        TAV_TRY(SkipUnlessDamaged(ReadLayer(OpenLayer(setup, Layer::DepthMask), Layer::DepthMask, depthMask)));
+        if (depthMask.GetFaceSize() == cube.GetFaceSize())
+            CorrectIntensityCubemap(depthMask, cube).IgnoreFailure();
+    }
+
+    return ParallelTry(FaceCount, [&](size_t index) {
+        return WriteFace(cube.GetFace(FaceFileToCubeFace[index]), folder, static_cast<int32_t>(index), layer,
+                         standsInForCamera);
+    });
+}
+
+/// The layers of each step, by their places in `layers`. Without the camera's own files, the layers that stand in for
+/// it are one step, in their order; every other layer is a step of its own.
+std::vector<std::vector<size_t>> StepsOf(const std::vector<std::string_view>& layers, bool cameraIsMissing)
+{
+    std::vector<std::vector<size_t>> steps;
+    std::vector<size_t> standingIn;
+    for (size_t layer = 0; layer < layers.size(); ++layer)
+    {
+        if (cameraIsMissing && CanStandInForCamera(layers[layer]))
+            standingIn.push_back(layer);
+        else
+            steps.push_back({layer});
+    }
+    if (!standingIn.empty())
+        steps.push_back(std::move(standingIn));
+    return steps;
+}
+
+} // namespace
+
+Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder, const ProjHier::Project& project,
+                                                         const ProjHier::Setup& setup, CubemapMeta& meta,
+                                                         const std::function<Status()>& alongside)
 {
     std::vector<std::string_view> layers;
     for (const std::string_view layer : ProjHier::Setup::GetPanoNames())
         if (layer != Layer::DepthMask)
             layers.push_back(layer);
 
-    // Each layer is read and written in a step of its own, all at once: a layer that is slow to decode leaves the
-    // team to the others. What each step finds is put together afterwards, in the layers' order.
-    struct Found
-    {
-        int32_t size = 0;
-        bool standsInForCamera = false;
-        PropertyContainer metadata;
+    // The layers are read and written at once, and the step alongside beside them: a layer that is slow to decode
+    // leaves the team to the others. Whether other layers must stand in for the camera is settled before, by whether
+    // the project stores a camera layer at all.
+    const bool cameraIsMissing =
+        !ProjHier::HasResource(project, setup.GetId(), ProjHier::PanoNameToResourceType(Layer::Camera));
+    std::vector<FoundLayer> found(layers.size());
+    std::vector<StepOutcome<>> outcomes(layers.size());
+    const auto takeLayer = [&](size_t layer, bool standsInForCamera) {
+        outcomes[layer] = {};
+        outcomes[layer].Take([&] { return WriteLayer(folder, setup, layers[layer], standsInForCamera, found[layer]); });
     };
-    std::vector<Found> found(layers.size());
-    LayerTurns turns(layers.size());
-    const auto takeStep = [&](size_t step) {
-        struct Finishing
-        {
-            LayerTurns& turns;
-            size_t step;
-            bool isCamera;
-            ~Finishing()
-            {
-                // A camera step that ended early leaves no layer waiting.
-                if (isCamera)
-                    turns.TellCameraIsMissing(true);
-                turns.Finish(step);
-            }
-        } finishing{turns, step, layers[step] == Layer::Camera};
+    const std::vector<std::vector<size_t>> steps = StepsOf(layers, cameraIsMissing);
+    StepOutcome<> outcomeAlongside;
+    ParallelFor(steps.size() + 1, [&](size_t step) {
+        if (step == steps.size())
+            outcomeAlongside.Take(alongside);
+        else
+            for (const size_t layer : steps[step])
+                takeLayer(layer, cameraIsMissing && CanStandInForCamera(layers[layer]));
+    });
 
-        const std::string_view layer = layers[step];
-        // Each of these writes all of the camera's files, over those of the one before. Asked once there are pixels.
-        const auto standsIn = [&] {
-            if ((layer != Layer::Hdr && layer != Layer::DisplayIr && layer != Layer::ScanIntensity) ||
-                !turns.CameraIsMissing())
-                return false;
-            turns.WaitForStepsBefore(step);
-            return true;
-        };
+    // A camera layer that is stored but gives no faces is missing after all: the layers that stand in for it are taken
+    // again, now with the camera's files, one after another.
+    const auto camera = static_cast<size_t>(std::ranges::find(layers, Layer::Camera) - layers.begin());
+    if (!cameraIsMissing && camera < layers.size() && found[camera].size == 0)
+        for (size_t layer = 0; layer < layers.size(); ++layer)
+            if (CanStandInForCamera(layers[layer]))
+                takeLayer(layer, true);
 
-        Cubemap cube;
-        const LayerSource source = OpenLayer(setup, layer);
-        if ((layer == Layer::Camera || layer == Layer::Hdr) && source.opened.IsOk() && source.handle.IsValid())
-        {
-            const FaceWriter write = [&](int32_t index, const Matrix& face) {
-                return WriteFace(face, folder, index, layer, standsIn());
-            };
-            const FaceFiles files = [&](int32_t index, int32_t size) {
-                return ColourFaceFiles(folder, index, size, layer, standsIn());
-            };
-            WrittenLayer written;
-            if (Status status; WriteFacesAsDecoded(source.handle, write, files, written, status))
-            {
-                if (layer == Layer::Camera)
-                    turns.TellCameraIsMissing(written.faceSize == 0);
-                if (written.faceSize > 0)
-                    found[step] = {written.faceSize, standsIn(), std::move(written.metadata)};
-                return status;
-            }
-        }
-
-        TAV_TRY(ReadLayer(source, layer, cube));
-        if (layer == Layer::Camera)
-            turns.TellCameraIsMissing(cube.IsEmpty());
-        if (cube.IsEmpty())
-            return TAV_SUCCESS();
-
-        const bool standsInForCamera = standsIn();
-        found[step] = {static_cast<int32_t>(cube.GetFaceSize()), standsInForCamera, cube.GetMetadata()};
-
-        if (layer == Layer::ScanIntensity)
-        {
-            Cubemap depthMask;
-            TAV_TRY(SkipUnlessDamaged(ReadLayer(OpenLayer(setup, Layer::DepthMask), Layer::DepthMask, depthMask)));
-            if (depthMask.GetFaceSize() == cube.GetFaceSize())
-                CorrectIntensityCubemap(depthMask, cube).IgnoreFailure();
-        }
-
-        return ParallelTry(FaceCount, [&](size_t index) {
-            return WriteFace(cube.GetFace(FaceFileToCubeFace[index]), folder, static_cast<int32_t>(index), layer,
-                             standsInForCamera);
-        });
-    };
-    // The last step is the one alongside, whose lines and outcome are held until the layers and their file are done.
-    std::string linesAlongside;
-    Status outcomeAlongside;
-    std::exception_ptr thrownAlongside;
-    TAV_TRY(ParallelSteps(layers.size() + 1, [&](size_t step) {
-        if (step < layers.size())
-            return takeStep(step);
-        try
-        {
-            const PrintDiversion diversion(linesAlongside);
-            outcomeAlongside = alongside();
-        }
-        catch (...)
-        {
-            thrownAlongside = std::current_exception();
-        }
-        return TAV_SUCCESS();
-    }));
-
+    // As if taken one after another: the layers, their file, then the step alongside.
+    TAV_TRY(GiveBackInOrder(std::span(outcomes)));
     LayerFaceSizes faceSizes;
-    for (size_t step = 0; step < layers.size(); ++step)
+    for (size_t layer = 0; layer < layers.size(); ++layer)
     {
-        const std::string_view layer = layers[step];
-        if (found[step].size == 0)
+        const std::string_view name = layers[layer];
+        if (found[layer].size == 0)
             continue;
-        faceSizes.emplace(layer, found[step].size);
-        if (found[step].standsInForCamera)
-            faceSizes[Layer::Camera] = found[step].size;
-        if (layer == Layer::Hdr)
-            meta.hdrMetadata = std::move(found[step].metadata);
-        else if (layer == Layer::Ir)
-            meta.irMetadata = std::move(found[step].metadata);
+        faceSizes.emplace(name, found[layer].size);
+        if (found[layer].standsInForCamera)
+            faceSizes[Layer::Camera] = found[layer].size;
+        if (name == Layer::Hdr)
+            meta.hdrMetadata = std::move(found[layer].metadata);
+        else if (name == Layer::Ir)
+            meta.irMetadata = std::move(found[layer].metadata);
     }
     TAV_TRY(WriteCubemapLodFile(folder / FileName::CubemapLod, faceSizes));
-    if (!linesAlongside.empty())
-        Print("%s", linesAlongside.c_str());
-    if (thrownAlongside)
-        std::rethrow_exception(thrownAlongside);
-    return outcomeAlongside;
+    return outcomeAlongside.GiveBack();
 }
 
 } // namespace Tav::OpxVistrel

@@ -10,9 +10,9 @@
 
 namespace Tav::OpxVistrel {
 
-/// The copies of a setup's masks and then of its point files. The resources are opened on the job's thread, where the
-/// project's requests are made, and copied later, in a step beside the layers'. Copying prints what opening and
-/// copying them in turn would print.
+/// The copies of a setup's masks and then of its point files, made in the step that the extraction takes beside the
+/// layers', on whichever thread takes it: all there is to copy is opened first, and then copied, the faces of one kind
+/// at once. Copying prints what opening and copying them in turn would print.
 class ResourceCopies
 {
 public:

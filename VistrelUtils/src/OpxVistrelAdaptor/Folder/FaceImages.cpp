@@ -63,6 +63,33 @@ Status WriteSmallerCopy(const Matrix& face, int32_t size, const PropertyContaine
     return resized.IsOk() ? written : TAV_FAILURE(WriteFailureText(path, resized.GetMessage()));
 }
 
+int32_t LevelOf(int32_t faceSize)
+{
+    int32_t level = 0;
+    OpxVistrel::GetLodLevelForFaceSize(level, faceSize);
+    return level;
+}
+
+/// The `count` smaller copies of a face whose own level of detail is `level`.
+std::vector<FaceFile> CopyFiles(int32_t faceIndex, std::string_view layer, int32_t level, int32_t count)
+{
+    std::vector<FaceFile> copies;
+    for (int32_t copy = 1; copy <= count; ++copy)
+    {
+        const int32_t size = GetLodSizeForLevel(level, copy);
+        copies.push_back({size, GetFaceFileName(faceIndex, size, layer)});
+    }
+    return copies;
+}
+
+Status WriteCopies(const Matrix& face, const fs::path& folder, const PropertyContainer& options,
+                   const std::vector<FaceFile>& copies)
+{
+    return ParallelTry(copies.size(), [&](size_t i) {
+        return WriteSmallerCopy(face, copies[i].size, options, folder / copies[i].name);
+    });
+}
+
 } // namespace
 
 Status WriteFaceImage(const Matrix& image, const PropertyContainer& options, const fs::path& path)
@@ -82,45 +109,46 @@ Status WriteFaceImage(const Matrix& image, const PropertyContainer& options, con
     return status;
 }
 
+std::vector<FaceFile> FaceFilesAtAllLevels(int32_t faceIndex, int32_t faceSize, std::string_view layer)
+{
+    std::vector<FaceFile> files{{faceSize, GetFaceFileName(faceIndex, faceSize, layer)}};
+    const std::vector<FaceFile> copies = CopyFiles(faceIndex, layer, LevelOf(faceSize), SubSampledCount);
+    files.insert(files.end(), copies.begin(), copies.end());
+    return files;
+}
+
 Status WriteSubSampledImages(const Matrix& face, const fs::path& folder, int32_t faceIndex, std::string_view layer,
                              const PropertyContainer& options, int32_t level, int32_t count)
 {
-    return ParallelTry(std::max(count, 0), [&](size_t i) {
-        const int32_t size = GetLodSizeForLevel(level, static_cast<int32_t>(i) + 1);
-        return WriteSmallerCopy(face, size, options, folder / GetFaceFileName(faceIndex, size, layer));
-    });
+    return WriteCopies(face, folder, options, CopyFiles(faceIndex, layer, level, count));
 }
 
 Status WriteSubSampledImages(const Matrix& face, const fs::path& folder, int32_t faceIndex, std::string_view layer,
                              const PropertyContainer& options)
 {
-    int32_t level = 0;
-    OpxVistrel::GetLodLevelForFaceSize(level, static_cast<int32_t>(face.GetNumCols()));
-    return WriteSubSampledImages(face, folder, faceIndex, layer, options, level, SubSampledCount);
+    std::vector<FaceFile> copies = FaceFilesAtAllLevels(faceIndex, static_cast<int32_t>(face.GetNumCols()), layer);
+    copies.erase(copies.begin());
+    return WriteCopies(face, folder, options, copies);
 }
 
 Status WriteFaceAtAllLevels(const Matrix& face, const fs::path& folder, int32_t faceIndex, std::string_view layer,
                             const PropertyContainer& options)
 {
-    const auto size = static_cast<int32_t>(face.GetNumCols());
-    const fs::path path = folder / GetFaceFileName(faceIndex, size, layer);
-    int32_t level = 0;
-    OpxVistrel::GetLodLevelForFaceSize(level, size);
-    bool sharesName = false;
-    for (int32_t copy = 1; copy <= SubSampledCount; ++copy)
-        sharesName =
-            sharesName || GetFaceFileName(faceIndex, GetLodSizeForLevel(level, copy), layer) == path.filename();
+    const std::vector<FaceFile> files = FaceFilesAtAllLevels(faceIndex, static_cast<int32_t>(face.GetNumCols()), layer);
+    const fs::path path = folder / files.front().name;
+    const std::vector<FaceFile> copies(files.begin() + 1, files.end());
+    const bool sharesName =
+        std::ranges::any_of(copies, [&](const FaceFile& copy) { return copy.name == files.front().name; });
 
     // A small face shares its file name with one of its copies, and is written first. Otherwise the face and its copies
     // are written at once, and the copies' lines and outcome count only once the face is written.
     if (sharesName)
     {
         TAV_TRY(WriteFaceImage(face, options, path));
-        return WriteSubSampledImages(face, folder, faceIndex, layer, options, level, SubSampledCount);
+        return WriteCopies(face, folder, options, copies);
     }
     return ParallelSteps(2, [&](size_t step) {
-        return step == 0 ? WriteFaceImage(face, options, path)
-                         : WriteSubSampledImages(face, folder, faceIndex, layer, options, level, SubSampledCount);
+        return step == 0 ? WriteFaceImage(face, options, path) : WriteCopies(face, folder, options, copies);
     });
 }
 

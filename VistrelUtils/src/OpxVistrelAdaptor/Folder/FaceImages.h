@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The image files of a viewer folder. Callers make and write the six faces of a layer in one `ParallelTry`, which
 // keeps the printed lines in order. Every failure to write names the file.
@@ -14,6 +16,18 @@ namespace Tav::VistrelAdaptorUtils {
 /// Announces the file on standard output and encodes the image as its extension says: "jpg", "png" or "hdr", in
 /// either case. `options` go to the encoder, which crops on request: never pass an upload's metadata as options.
 Status WriteFaceImage(const Matrix& image, const PropertyContainer& options, const std::filesystem::path& path);
+
+/// A face's file at one level of detail.
+struct FaceFile
+{
+    int32_t size = 0;
+    std::string name;
+};
+
+/// The files of a face of this size at the levels that CubeMapLod.xml lists: its own first, then its smaller copies.
+/// The one list of what `WriteFaceAtAllLevels` writes, and of what a layer that is left out removes again. A small
+/// face shares its name with one of its copies.
+std::vector<FaceFile> FaceFilesAtAllLevels(int32_t faceIndex, int32_t faceSize, std::string_view layer);
 
 /// Writes `count` smaller copies of a face whose own level of detail is `level`.
 Status WriteSubSampledImages(const Matrix& face, const std::filesystem::path& folder, int32_t faceIndex,

@@ -276,26 +276,21 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& task)
     if (loop.allocationFailed || loop.leftNoMemory)
         errno = ENOMEM;
 
-    // Every task ran, so all that they printed comes out, and then the first failure.
-    for (StepOutcome<void>& outcome : outcomes)
-        outcome.GiveBackPrinted();
-    GiveBackInOrder(std::span(outcomes)).IgnoreFailure();
+    GiveBackAll(outcomes).IgnoreFailure();
 }
 
 Status ParallelTry(size_t count, const std::function<Status(size_t)>& task)
 {
     std::vector<StepOutcome<>> outcomes(count);
     ParallelFor(count, [&](size_t index) { outcomes[index].Take([&] { return task(index); }); });
-    for (StepOutcome<>& outcome : outcomes)
-        outcome.GiveBackPrinted();
-    return GiveBackInOrder(std::span(outcomes));
+    return GiveBackAll(outcomes);
 }
 
 Status ParallelSteps(size_t count, const std::function<Status(size_t)>& step)
 {
     std::vector<StepOutcome<>> outcomes(count);
     ParallelFor(count, [&](size_t index) { outcomes[index].Take([&] { return step(index); }); });
-    return GiveBackInOrder(std::span(outcomes));
+    return GiveBackInOrder(outcomes);
 }
 
 } // namespace Tav

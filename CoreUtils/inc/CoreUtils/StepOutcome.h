@@ -4,7 +4,6 @@
 #include "CoreUtils/Status.h"
 
 #include <exception>
-#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -78,14 +77,24 @@ private:
     std::exception_ptr m_thrown;
 };
 
-/// Gives the outcomes back in their order up to the first that failed, whose failure is returned or thrown again; what
-/// the steps after it printed is dropped, as they would not have been taken one after another.
-template <class Returned>
-Status GiveBackInOrder(std::span<StepOutcome<Returned>> outcomes)
+/// Gives the outcomes of a range back in their order up to the first that failed, whose failure is returned or thrown
+/// again; what the steps after it printed is dropped, as they would not have been taken one after another.
+template <class Outcomes>
+Status GiveBackInOrder(Outcomes& outcomes)
 {
-    for (StepOutcome<Returned>& outcome : outcomes)
+    for (auto& outcome : outcomes)
         TAV_TRY(outcome.GiveBack());
     return TAV_SUCCESS();
+}
+
+/// Gives back all that the outcomes of a range printed, in their order, and then the first failure, as
+/// `GiveBackInOrder` does: for the tasks of a loop, which all run whatever any of them does.
+template <class Outcomes>
+Status GiveBackAll(Outcomes& outcomes)
+{
+    for (auto& outcome : outcomes)
+        outcome.GiveBackPrinted();
+    return GiveBackInOrder(outcomes);
 }
 
 } // namespace Tav

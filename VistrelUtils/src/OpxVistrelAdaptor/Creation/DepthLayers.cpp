@@ -156,7 +156,7 @@ bool ReadPointFiles(const std::string& folder, ImpCubeMapReader& points)
             return isRead ? TAV_SUCCESS() : TAV_FAILURE("");
         });
     });
-    return GiveBackInOrder<Status>(read).IsOk();
+    return GiveBackInOrder(read).IsOk();
 }
 
 /// Depth first. Empty when there is none.

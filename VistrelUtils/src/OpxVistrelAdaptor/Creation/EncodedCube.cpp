@@ -54,9 +54,7 @@ Status EncodedCube::Store(const PropertyContainer& metadata, const DataAccessHan
 
     TAV_TRY(m_finding.GiveBack());
     // As encoding them in one loop gives: all that they printed, and then the first failure.
-    for (StepOutcome<>& face : m_encoding)
-        face.GiveBackPrinted();
-    TAV_TRY(GiveBackInOrder<Status>(m_encoding));
+    TAV_TRY(GiveBackAll(m_encoding));
     return ImageIO::CubemapWriter::Write(metadata, m_faces, target);
 }
 

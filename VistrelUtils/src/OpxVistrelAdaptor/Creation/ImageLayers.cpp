@@ -214,9 +214,7 @@ Status StoreCubemapForLayer(const std::string& elementName, const std::string& l
         return TAV_FAILURE("Empty xmlElement name or pano layer name");
     TAV_TRY(prepared.listing.GiveBack());
     // As decoding the faces in one loop gives: all that they printed, and then the first exception.
-    for (StepOutcome<void>& face : prepared.decoding)
-        face.GiveBackPrinted();
-    TAV_TRY(GiveBackInOrder<void>(prepared.decoding));
+    TAV_TRY(GiveBackAll(prepared.decoding));
     if (!prepared.fileNames)
     {
         Print("missing layer %s\n", layer.c_str());

@@ -68,9 +68,7 @@ bool WriteFacesAsDecoded(const DataAccessHandle& source, const FaceWriter& write
     layer.metadata = reader.GetMetadata();
     layer.metadata.CopyFrom(ImageIO::Option::PixelType, pixelLayout);
     // Like the faces of a cube map that is read first and written after: all their lines, and the first failure.
-    for (StepOutcome<>& outcome : writes)
-        outcome.GiveBackPrinted();
-    written = GiveBackInOrder(std::span<StepOutcome<>>(writes));
+    written = GiveBackAll(writes);
     return true;
 }
 

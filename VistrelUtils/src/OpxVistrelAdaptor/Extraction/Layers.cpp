@@ -279,7 +279,7 @@ Status VornaProjectFileVistrelAdaptor::Impl::WriteLayers(const fs::path& folder,
                 takeLayer(layer, true);
 
     // As if taken one after another: the layers, their file, then the step alongside.
-    TAV_TRY(GiveBackInOrder(std::span(outcomes)));
+    TAV_TRY(GiveBackInOrder(outcomes));
     LayerFaceSizes faceSizes;
     for (size_t layer = 0; layer < layers.size(); ++layer)
     {

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "HelperProcesses.h"
+#include "HelperRoom.h"
 #include "Sandbox.h"
 
 namespace Tav::ImageIO {
@@ -26,37 +26,45 @@ using namespace JxrHelper;
 constexpr const char* Damaged = "The JPEG XR data is damaged.";
 constexpr const char* TooSlow = "The JPEG XR data is damaged: decoding it did not end in time.";
 
-// A helper may use far more than an honest decode needs, and still be stopped before it hurts the host.
-constexpr uint64_t BaseAddressSpace = uint64_t{256} << 20;
+// What a helper may map beyond its files, far above an honest decode: that takes 5 MiB for a face of 2048 columns,
+// and 11.5 MiB for one of 16384, the program itself included.
+constexpr uint64_t BaseWorkingBytes = uint64_t{32} << 20;
+constexpr uint64_t WorkingBytesPerColumn = 2048;
+constexpr uint64_t WorkingBytesPerEncodedByte = 4;
 constexpr uint64_t BaseCpuSeconds = 2;
 constexpr uint64_t PixelsPerCpuSecond = uint64_t{1} << 20;
 
-/// Writes all of `bytes`; false on failure, with errno set.
-bool WriteAll(int descriptor, std::span<const uint8_t> bytes)
+/// What a helper may map of its own beyond the files, for an image of `columns` at its full size.
+uint64_t WorkingBytes(uint64_t encodedBytes, uint64_t columns)
 {
-    while (!bytes.empty())
-    {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
+    const auto encoded = CheckedProduct(encodedBytes, WorkingBytesPerEncodedByte);
+    const auto rows = CheckedProduct(columns, WorkingBytesPerColumn);
+    const auto sum = encoded && rows ? CheckedSum(*encoded, *rows) : std::nullopt;
+    return sum ? CheckedSum(BaseWorkingBytes, *sum).value_or(UINT64_MAX) : UINT64_MAX;
 }
 
-Request MakeRequest(Task task, uint64_t encodedBytes, uint64_t pixelCount, uint64_t pixelFileBytes)
+/// A request whose helper may map `working` bytes beyond the files, which the host has mapped already.
+Request MakeRequest(Task task, uint64_t encodedBytes, uint64_t pixelCount, uint64_t pixelFileBytes, uint64_t working)
 {
-    const uint64_t work = CheckedSum(encodedBytes, pixelFileBytes).value_or(UINT64_MAX / 4);
+    const uint64_t files = CheckedSum(encodedBytes, pixelFileBytes).value_or(UINT64_MAX);
     Request request;
     request.task = task;
     request.host = getpid();
     request.encodedBytes = encodedBytes;
-    request.addressSpace =
-        CheckedSum(BaseAddressSpace, CheckedProduct(work, 4).value_or(UINT64_MAX)).value_or(UINT64_MAX);
+    request.addressSpace = CheckedSum(files, working).value_or(UINT64_MAX);
     request.cpuSeconds = BaseCpuSeconds + pixelCount / PixelsPerCpuSecond;
     return request;
+}
+
+/// A mapping of a memory file, shared with the helpers, which counts against the host's limit.
+void* MapShared(int file, uint64_t bytes)
+{
+    void* data = MAP_FAILED;
+    MapWhenThereIsRoom([&] {
+        data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        return data != MAP_FAILED;
+    });
+    return data;
 }
 
 } // namespace
@@ -90,26 +98,49 @@ std::vector<DecodeBand> SplitIntoBands(uint64_t rows, uint64_t cols, size_t thre
 
 SandboxedJxr::SandboxedJxr(std::span<const uint8_t> encoded)
 {
-    OwnedDescriptor file = MemoryFile("jxr-encoded", 0);
-    if (!WriteAll(file.Get(), encoded))
-        Fail(errno);
-    // Sealed, no helper can change what the next one reads.
-    if (fcntl(file.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
-        Fail(errno);
+    OwnedDescriptor file = MemoryFile("jxr-encoded", encoded.size());
     m_size = encoded.size();
+    // The host maps the bytes as long as it has them, so that they count against its limit once, whatever the
+    // helpers that map them too.
+    if (m_size > 0)
+    {
+        m_mapping = MapShared(file.Get(), m_size);
+        std::memcpy(m_mapping, encoded.data(), m_size);
+        mprotect(m_mapping, m_size, PROT_READ);
+    }
+    // Sealed, no helper can change what the next one reads; the host's own mapping stays, as it was made before.
+    const int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL;
+    if (fcntl(file.Get(), F_ADD_SEALS, seals) != 0)
+    {
+        const int error = errno;
+        Unmap();
+        Fail(error);
+    }
     m_file = file.Release();
 }
 
 SandboxedJxr::~SandboxedJxr()
 {
+    Unmap();
     close(m_file);
+}
+
+void SandboxedJxr::Unmap()
+{
+    if (m_mapping)
+        munmap(m_mapping, m_size);
+    m_mapping = nullptr;
 }
 
 Status SandboxedJxr::Probe(JxrHeaders& headers) const
 {
-    const Request request = MakeRequest(Task::Probe, m_size, 0, 0);
+    const uint64_t working = WorkingBytes(m_size, 0);
+    const Request request = MakeRequest(Task::Probe, m_size, 0, 0, working);
     Outcome outcome;
-    RunHelpers({&request, 1}, m_file, -1, {&outcome, 1});
+    {
+        const HelperRoom room(working, 1);
+        RunHelpers({&request, 1}, m_file, -1, {&outcome, 1});
+    }
     const std::optional<Answer> answer = outcome.GetAnswer();
     if (!answer)
         return outcome.timedOut ? TAV_FAILURE(TooSlow) : TAV_FAILURE(Damaged);
@@ -127,26 +158,40 @@ Status SandboxedJxr::Decode(unsigned reduction, const TypeInfo& type, uint64_t r
 {
     const auto rowBytes = CheckedProduct(cols, type.GetByteSize());
     const auto bytes = rowBytes ? CheckedProduct(rows, *rowBytes) : std::nullopt;
-    if (!bytes || *bytes == 0 || *rowBytes > UINT32_MAX)
+    if (!bytes || *bytes == 0 || *rowBytes > UINT32_MAX || reduction >= 64 || (cols << reduction) >> reduction != cols)
         return TAV_FAILURE(JxrDecodeFailed);
 
+    // The host maps the pixels before any helper writes them, and the mapping becomes the image's storage.
     OwnedDescriptor pixels = MemoryFile("jxr-pixels", *bytes);
-    Request request = MakeRequest(Task::Decode, m_size, rows * cols, *bytes);
+    void* const data = MapShared(pixels.Get(), *bytes);
+    const uint64_t length = *bytes;
+    Array buffer = Array::Adopt(TypeInfo::Of<uint8_t>(), length, data, FRAMEBUFFER_ALIGNMENT,
+                                [data, length] { munmap(data, length); });
+
+    const uint64_t working = WorkingBytes(m_size, cols << reduction);
+    Request request = MakeRequest(Task::Decode, m_size, rows * cols, *bytes, working);
     request.reduction = reduction;
     request.pixelBytes = type.GetByteSize();
     request.rows = rows;
     request.cols = cols;
-    std::array<Request, MostHelpersAtOnce> bands{};
-    size_t count = 0;
-    for (const DecodeBand& band :
-         reduction == 0 ? SplitIntoBands(rows, cols, ThreadLimit()) : std::vector<DecodeBand>{{0, rows}})
-    {
-        bands[count] = request;
-        bands[count].top = band.top;
-        bands[count++].bandRows = band.rows;
-    }
+    std::vector<DecodeBand> split =
+        reduction == 0 ? SplitIntoBands(rows, cols, ThreadLimit()) : std::vector<DecodeBand>{{0, rows}};
     std::array<Outcome, MostHelpersAtOnce> outcomes{};
-    RunHelpers(std::span(bands).first(count), m_file, pixels.Get(), outcomes);
+    size_t count = 0;
+    {
+        const HelperRoom room(working, split.size());
+        // Bands of fewer helpers give the same pixels.
+        if (room.Count() < split.size())
+            split = SplitIntoBands(rows, cols, room.Count());
+        std::array<Request, MostHelpersAtOnce> bands{};
+        for (const DecodeBand& band : split)
+        {
+            bands[count] = request;
+            bands[count].top = band.top;
+            bands[count++].bandRows = band.rows;
+        }
+        RunHelpers(std::span(bands).first(count), m_file, pixels.Get(), outcomes);
+    }
     // The first band that failed fails the decode, as a decode of all rows at once would have failed there.
     for (size_t band = 0; band < count; ++band)
     {
@@ -156,14 +201,7 @@ Status SandboxedJxr::Decode(unsigned reduction, const TypeInfo& type, uint64_t r
         if (!answer->decoded)
             return TAV_FAILURE(JxrDecodeFailed);
     }
-
     // The helpers have ended, so nobody else writes to these pages now.
-    void* const data = mmap(nullptr, *bytes, PROT_READ | PROT_WRITE, MAP_SHARED, pixels.Get(), 0);
-    if (data == MAP_FAILED)
-        Fail(errno);
-    const uint64_t length = *bytes;
-    Array buffer = Array::Adopt(TypeInfo::Of<uint8_t>(), length, data, FRAMEBUFFER_ALIGNMENT,
-                                [data, length] { munmap(data, length); });
     return out.AdoptBuffer(type, rows, cols, *rowBytes, std::move(buffer));
 }
 

@@ -165,8 +165,18 @@ Status SandboxedJxr::Decode(unsigned reduction, const TypeInfo& type, uint64_t r
     OwnedDescriptor pixels = MemoryFile("jxr-pixels", *bytes);
     void* const data = MapShared(pixels.Get(), *bytes);
     const uint64_t length = *bytes;
-    Array buffer = Array::Adopt(TypeInfo::Of<uint8_t>(), length, data, FRAMEBUFFER_ALIGNMENT,
-                                [data, length] { munmap(data, length); });
+    Array buffer;
+    try
+    {
+        buffer = Array::Adopt(TypeInfo::Of<uint8_t>(), length, data, FRAMEBUFFER_ALIGNMENT,
+                              [data, length] { munmap(data, length); });
+    }
+    catch (...)
+    {
+        // Left mapped, the pixels would take room from every later job under a limit.
+        munmap(data, length);
+        throw;
+    }
 
     const uint64_t working = WorkingBytes(m_size, cols << reduction);
     Request request = MakeRequest(Task::Decode, m_size, rows * cols, *bytes, working);

@@ -66,6 +66,16 @@ TEST(HelperRoom, WaitsForRoomThatAHelperAtWorkGivesBack)
     {
         std::atomic<bool> given{false};
         auto first = std::make_unique<HelperRoom>(wanted.bytes, 1);
+        // Other holes as large, as a sanitizer's layout may leave, are filled for as long as the case lasts.
+        std::vector<void*> plugs;
+        while (wanted.threads > 1 && plugs.size() < 16)
+        {
+            void* at = mmap(nullptr, wanted.bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (at == MAP_FAILED)
+                break;
+            plugs.push_back(at);
+        }
+        ASSERT_LT(plugs.size(), 16u);
         auto second = std::async(std::launch::async, [&] {
             omp_set_num_threads(wanted.threads);
             const HelperRoom room(wanted.bytes, 2);
@@ -75,6 +85,8 @@ TEST(HelperRoom, WaitsForRoomThatAHelperAtWorkGivesBack)
         given = true;
         first.reset();
         EXPECT_EQ(second.get(), std::pair(true, size_t{1})) << wanted.what;
+        for (void* plug : plugs)
+            munmap(plug, wanted.bytes);
     }
     EXPECT_EQ(HelperRoom::AtWork(), 0u);
 }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +34,21 @@ constexpr uint64_t WorkingBytesPerColumn = 2048;
 constexpr uint64_t WorkingBytesPerEncodedByte = 4;
 constexpr uint64_t BaseCpuSeconds = 2;
 constexpr uint64_t PixelsPerCpuSecond = uint64_t{1} << 20;
+
+/// Writes all of `bytes`; false on failure, with errno set.
+bool WriteAll(int descriptor, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty())
+    {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
+}
 
 /// What a helper may map of its own beyond the files, for an image of `columns` at its full size.
 uint64_t WorkingBytes(uint64_t encodedBytes, uint64_t columns)
@@ -100,17 +116,17 @@ SandboxedJxr::SandboxedJxr(std::span<const uint8_t> encoded)
 {
     OwnedDescriptor file = MemoryFile("jxr-encoded", encoded.size());
     m_size = encoded.size();
-    // The host maps the bytes as long as it has them, so that they count against its limit once, whatever the
-    // helpers that map them too.
+    // The host maps the bytes for as long as it has them, so that they count against its limit once, however many
+    // helpers map them too. Its view is private and cannot be written, which leaves the file free to be sealed.
     if (m_size > 0)
-    {
-        m_mapping = MapShared(file.Get(), m_size);
-        std::memcpy(m_mapping, encoded.data(), m_size);
-        mprotect(m_mapping, m_size, PROT_READ);
-    }
-    // Sealed, no helper can change what the next one reads; the host's own mapping stays, as it was made before.
-    const int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL;
-    if (fcntl(file.Get(), F_ADD_SEALS, seals) != 0)
+        MapWhenThereIsRoom([&] {
+            void* const view = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file.Get(), 0);
+            m_mapping = view == MAP_FAILED ? nullptr : view;
+            return m_mapping != nullptr;
+        });
+    // Sealed, no helper can change what the next one reads.
+    if (!WriteAll(file.Get(), encoded) ||
+        fcntl(file.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
     {
         const int error = errno;
         Unmap();

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -45,9 +46,11 @@ TEST(HelperRoom, WithNoRoomAndNoHelperAtWorkThereIsNone)
     EXPECT_THROW(MapWhenThereIsRoom([] { return errno = ENOMEM, false; }), std::bad_alloc);
     EXPECT_EQ(HelperRoom::AtWork(), 0u);
 
-    // Where two do not fit, one does.
+    // Where two do not fit, one does, and the job is not told that it ran out of memory.
+    errno = 0;
     const HelperRoom room(largest * 2 / 3, 2);
     EXPECT_EQ(room.Count(), 1u);
+    EXPECT_EQ(errno, 0);
     EXPECT_EQ(HelperRoom::AtWork(), 1u);
 }
 

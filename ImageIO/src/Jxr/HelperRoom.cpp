@@ -37,6 +37,8 @@ HelperRoom::HelperRoom(uint64_t working, size_t wanted)
 {
     // The caller's own limit: it differs from one tree of loops to another.
     const size_t limit = ThreadLimit();
+    // A reservation that did not fit before one that did is no failure of the job's.
+    const int error = errno;
     std::unique_lock lock(roomMutex);
     for (;;)
     {
@@ -51,6 +53,7 @@ HelperRoom::HelperRoom(uint64_t working, size_t wanted)
                 m_bytes = *bytes;
                 m_count = count;
                 helpersAtWork += count;
+                errno = error;
                 return;
             }
         }
@@ -79,6 +82,7 @@ size_t HelperRoom::AtWork()
 
 void MapWhenThereIsRoom(const std::function<bool()>& map)
 {
+    const int error = errno;
     std::unique_lock lock(roomMutex);
     while (!map())
     {
@@ -88,6 +92,7 @@ void MapWhenThereIsRoom(const std::function<bool()>& map)
             throw std::bad_alloc();
         roomGivenBack.wait(lock);
     }
+    errno = error;
 }
 
 } // namespace Tav::ImageIO

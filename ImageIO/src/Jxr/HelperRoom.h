@@ -40,6 +40,7 @@ private:
 
 /// Maps memory that a helper will share with the host: calls `map` until it has done so, which it says with true, or
 /// failed otherwise than with ENOMEM, which it leaves in errno. Between attempts, it waits for a helper at work to end.
+/// errno is as it was when the mapping is made, since a job that saw ENOMEM is taken for one that ran out of memory.
 /// Throws std::bad_alloc when there is no room and no helper at work, and what `Fail` throws for another failure.
 void MapWhenThereIsRoom(const std::function<bool()>& map);
 

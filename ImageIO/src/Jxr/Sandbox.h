@@ -40,9 +40,12 @@ std::vector<DecodeBand> SplitIntoBands(uint64_t rows, uint64_t cols, size_t thre
 /// ends that process and fails the call, and the data cannot reach the decode of any other.
 ///
 /// The data lies in a sealed memory file that every helper of this object maps; pixels come back in a memory file
-/// of their own, which becomes the image's storage. An object serves one thread at a time.
+/// of their own, which becomes the image's storage. The host maps both before a helper does, and holds room for what
+/// each helper may map beyond them (see `HelperRoom`), so that its address-space limit bounds its helpers too. An
+/// object serves one thread at a time.
 ///
-/// A helper that cannot be started throws `JobFailure`, and a lack of memory here std::bad_alloc.
+/// A helper that cannot be started throws `JobFailure`, and a lack of memory, in the host or in a helper,
+/// std::bad_alloc.
 class SandboxedJxr
 {
 public:
@@ -60,6 +63,9 @@ public:
     Status Decode(unsigned reduction, const TypeInfo& type, uint64_t rows, uint64_t cols, Matrix& out) const;
 
 private:
+    void Unmap();
+
+    void* m_mapping = nullptr; ///< the host's own view of the data, read-only
     int m_file = -1;
     uint64_t m_size = 0;
 };

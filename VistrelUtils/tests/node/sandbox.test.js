@@ -123,6 +123,31 @@ test('process.exit() during a decode ends the helpers too', async (t) => {
   assert.deepEqual(alive(), []);
 });
 
+test('helpers at work keep to the thread limit, whatever the number of jobs at once', async (t) => {
+  const folder = tempFolder(t);
+  const file = makeProject(folder, crashing, 256);
+
+  // Each job decodes faces on a thread of its own and on the team's; each decode of a face starts a helper.
+  const main = async (rootFolder, support, project, output) => {
+    const extract = require('node:util').promisify(require(rootFolder).extractVistrelData);
+    const { traces } = require(support);
+    let most = 0;
+    const timer = setInterval(() => (most = Math.max(most, traces().helpers)), 1);
+    for (let round = 0; round < 3; ++round) {
+      await Promise.all([0, 1, 2, 3].map((job) => extract(project, `${output}/${round}-${job}`)));
+    }
+    clearInterval(timer);
+    console.log(JSON.stringify({ most }));
+  };
+  const script = `(${main})(...${JSON.stringify([root, require.resolve('./support'), file, folder])})`;
+  const env = { ...process.env, OMP_NUM_THREADS: '2' };
+  const child = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', env });
+  assert.equal(child.status, 0, child.stderr);
+  const { most } = JSON.parse(child.stdout.trim().split('\n').pop());
+  assert.ok(most > 0, 'no helper was seen at work');
+  assert.ok(most <= 2, `${most} helpers at once`);
+});
+
 test('a module without its helper says so, and names it', async (t) => {
   const folder = tempFolder(t);
   const file = makeProject(folder, crashing, 16);

@@ -110,7 +110,7 @@ test('under an address-space limit, a job that needs too much memory says so, an
 
   // The limit leaves the process so many megabytes beyond what it has mapped at rest:
   // - 1024: the enormous faces do not fit, and a sound job afterwards does;
-  // - 256: not even the room that the JPEG XR helper is granted for a face, and the helper inherits the host's limit;
+  // - 256: not even the room for a face's pixels, which the host maps before the JPEG XR helper writes them;
   // - 128: not all the threads of a small job can be started, and a sound job may or may not fit.
   const main = async (root, megabytes, project, small, output) => {
     const { promisify } = require('node:util');

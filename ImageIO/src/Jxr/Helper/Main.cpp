@@ -56,8 +56,8 @@ bool WriteAll(int descriptor, const void* buffer, size_t count)
     return true;
 }
 
-/// Sets a limit, but never above the one that came with the process: a host that runs under an address-space limit
-/// passes it on, and a limit may only be lowered.
+/// Sets a limit, but never above the one that came with the process, since a limit may only be lowered. The host
+/// reserves in its own address space what the helper's limit grants beyond the files that both map.
 bool Limit(int resource, rlim_t soft, rlim_t hard)
 {
     rlimit given{};

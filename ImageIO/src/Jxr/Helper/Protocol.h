@@ -45,7 +45,7 @@ struct Request
     int32_t host = 0; ///< The helper ends at once when its parent is another process.
     uint32_t reduction = 0;
     uint64_t encodedBytes = 0;
-    uint64_t addressSpace = 0; ///< bytes of address space, or less if the host itself has less
+    uint64_t addressSpace = 0; ///< bytes of address space: the files, and the room that the host holds for the helper
     uint64_t cpuSeconds = 0;
     uint64_t pixelBytes = 0; ///< of one pixel in the stored format
     uint64_t rows = 0;       ///< of the pixel file, after the reduction
@@ -76,7 +76,7 @@ enum ExitCode : int
     NoLimits = 4,
     NoMapping = 5,
     NoFilter = 6,
-    NoMemory = 7, ///< Its data do not fit under the address-space limit that it inherited, or jxrlib ran out.
+    NoMemory = 7, ///< Its data do not fit under its address-space limit, or jxrlib ran out.
 };
 
 } // namespace Tav::ImageIO::JxrHelper

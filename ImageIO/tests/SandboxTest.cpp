@@ -57,6 +57,15 @@ bool IsRunning(pid_t process)
     return stat >> pid >> command >> state && state != "Z";
 }
 
+/// Whether the process waits in a read of its standard input. The helper reads its request there only once it has
+/// bound its life to its parent's, which a host that is killed sooner would escape.
+bool IsReadingItsRequest(pid_t process)
+{
+    std::ifstream call("/proc/" + std::to_string(process) + "/syscall");
+    std::string number, descriptor;
+    return call >> number >> descriptor && number == std::to_string(SYS_read) && descriptor == "0x0";
+}
+
 TEST(JxrSandbox, TheHelperEndsWithItsHost)
 {
     // The helper's first step is to wait for its request, which this process could give it till the end of time.
@@ -81,7 +90,10 @@ TEST(JxrSandbox, TheHelperEndsWithItsHost)
     close(report[1]);
     pid_t helper = 0;
     ASSERT_EQ(read(report[0], &helper, sizeof helper), ssize_t{sizeof helper});
-    EXPECT_TRUE(IsRunning(helper));
+    const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IsReadingItsRequest(helper) && std::chrono::steady_clock::now() < ready)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(IsReadingItsRequest(helper));
 
     kill(host, SIGKILL);
     waitpid(host, nullptr, 0);

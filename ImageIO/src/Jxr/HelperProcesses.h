@@ -59,8 +59,7 @@ struct Outcome
 };
 
 /// The most helpers that one call of `RunHelpers` starts. More helpers for one image would each read most of its data
-/// again, for little gain on a team that has other work: two cut the wait for a large image by a third, for about a
-/// third more work.
+/// again, for little gain on a team that has other work.
 inline constexpr size_t MostHelpersAtOnce = 2;
 
 /// Starts a helper on each request, at most `MostHelpersAtOnce`, each given the encoded file and the pixel file (or

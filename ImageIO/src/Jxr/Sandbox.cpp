@@ -87,8 +87,8 @@ void* MapShared(int file, uint64_t bytes)
 
 std::vector<DecodeBand> SplitIntoBands(uint64_t rows, uint64_t cols, size_t threads)
 {
-    // Reading takes about this share of a decode of all rows; the rest is in proportion to the rows decoded. With 0.45,
-    // the lower of two bands of a face of 2048 took a tenth longer than the upper.
+    // Reading takes about this share of a decode of all rows; the rest is in proportion to the rows decoded. So bands
+    // that shrink by it from the top down end at about the same time.
     constexpr double ReadingShare = 0.55;
     constexpr uint64_t PixelsPerBand = uint64_t{1} << 20, LeastRows = 256, RowsPerMacroblock = 16;
     const size_t count = std::max<uint64_t>(

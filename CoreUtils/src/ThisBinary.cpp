@@ -18,7 +18,8 @@ std::filesystem::path BesideThisBinary(std::string_view name)
     std::error_code unknown;
     std::filesystem::path path = *binary->l_name ? std::filesystem::path(binary->l_name)
                                                  : std::filesystem::read_symlink("/proc/self/exe", unknown);
-    return path.empty() ? path : path.replace_filename(name);
+    // Not replace_filename: in libstdc++ 12 it frees a wild pointer when one of its allocations fails.
+    return path.empty() ? path : path.parent_path() / name;
 }
 
 } // namespace Tav

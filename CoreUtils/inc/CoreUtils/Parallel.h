@@ -21,7 +21,9 @@ void StartThreads();
 /// calling thread's errno is ENOMEM afterwards.
 ///
 /// Tasks start in no promised order, and any may be the last to start: a task must never wait for another of its own
-/// loop. What an order needs is settled before the loop, or taken as one task.
+/// loop to start, to reach a point or to end. What an order needs is settled before the loop, or taken as one task. A
+/// task may wait only for what work already under way gives back without waiting itself, such as the room of a
+/// JPEG XR helper that runs.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task);
 
 /// How many threads may work at once on the loops of this thread's tree: the outermost loop's limit within a loop's

@@ -63,22 +63,6 @@ std::pair<OwnedDescriptor, OwnedDescriptor> Pipe()
     return {Raised(std::move(read)), Raised(std::move(write))};
 }
 
-bool WriteAll(int descriptor, const void* buffer, size_t count)
-{
-    const auto* at = static_cast<const char*>(buffer);
-    while (count > 0)
-    {
-        const ssize_t written = ::write(descriptor, at, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 class SpawnActions
 {
 public:
@@ -204,7 +188,7 @@ void Helpers::Start(const Request& request, int encoded, int pixels)
     auto [answerRead, answerWrite] = Pipe();
 
     // The request fits into the pipe, so it is written before the helper could go away and leave nobody to read.
-    if (!WriteAll(requestWrite.Get(), &request, sizeof request))
+    if (!WriteAll(requestWrite.Get(), {reinterpret_cast<const uint8_t*>(&request), sizeof request}))
         Fail(errno);
     requestWrite = OwnedDescriptor();
 
@@ -311,6 +295,20 @@ OwnedDescriptor MemoryFile(const char* name, uint64_t bytes)
     if (file.Get() < 0 || ftruncate(file.Get(), static_cast<off_t>(bytes)) != 0)
         Fail(errno);
     return Raised(std::move(file));
+}
+
+bool WriteAll(int descriptor, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty())
+    {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
 }
 
 std::optional<Answer> Outcome::GetAnswer() const

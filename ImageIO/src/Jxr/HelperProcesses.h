@@ -41,6 +41,9 @@ private:
 /// descriptor has.
 OwnedDescriptor MemoryFile(const char* name, uint64_t bytes);
 
+/// Writes all of `bytes`; false on failure, with errno set.
+bool WriteAll(int descriptor, std::span<const uint8_t> bytes);
+
 /// What came back from one helper. It needs no memory from the heap, so that nothing can be thrown between the start
 /// of a helper and its end.
 struct Outcome

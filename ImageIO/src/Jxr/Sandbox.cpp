@@ -35,21 +35,6 @@ constexpr uint64_t WorkingBytesPerEncodedByte = 4;
 constexpr uint64_t BaseCpuSeconds = 2;
 constexpr uint64_t PixelsPerCpuSecond = uint64_t{1} << 20;
 
-/// Writes all of `bytes`; false on failure, with errno set.
-bool WriteAll(int descriptor, std::span<const uint8_t> bytes)
-{
-    while (!bytes.empty())
-    {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 /// What a helper may map of its own beyond the files, for an image of `columns` at its full size.
 uint64_t WorkingBytes(uint64_t encodedBytes, uint64_t columns)
 {
